@@ -1,0 +1,19 @@
+#include "sim/classes.h"
+
+const com::Server& com::ThisServer() {
+    // clang-format off
+    static const ClassEntry classes[] = {
+        sim::AuxReadingsClass(),
+        sim::LightPathFlagClass(),
+        sim::NumberListClass(),
+        sim::ProgressWindowClass(),
+        sim::SettingsStoreClass(),
+        sim::SpectraWorkspaceClass(),
+        sim::StationClass(),
+        sim::StatusWindowClass(),
+        sim::StepperServerClass(),
+    };
+    // clang-format on
+    static const Server server{"KorvexSim", classes};
+    return server;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "sim/controller_box.h"
+
+namespace sim {
+
+// The simulated hardware, running on the cables while this object lives. Making it also fills in
+// the settings of sim/station.ini that the settings file does not have yet.
+// Scripts get one as "KorvexSim.Station".
+class SIM_API SimulatedStation {
+public:
+    SimulatedStation();
+
+    ControllerBox box{{}};
+};
+
+}  // namespace sim
