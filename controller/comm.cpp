@@ -1,0 +1,298 @@
+#include "controller/comm.h"
+
+#include <algorithm>
+
+#include "clib/com/error.h"
+#include "clib/text.h"
+
+namespace {
+
+constexpr DWORD kDriverQueueSize = 1024;
+constexpr size_t kBufferSize = 4096;
+constexpr size_t kMaxLineLength = 1023;
+constexpr int kEchoTimeout = 1000;
+constexpr DWORD kSettleTime = 1000;
+
+struct LineError {
+    DWORD condition;
+    const char* text;
+};
+
+constexpr LineError kLineErrors[] = {
+    {CE_BREAK, "Signal break"},
+    {CE_DNS, "No parallel device selected"},
+    {CE_FRAME, "Frame error"},
+    {CE_IOE, "General IO error"},
+    {CE_MODE, "Mode not supported"},
+    {CE_OOP, "Out-Of-Paper"},
+    {CE_OVERRUN, "Character buffer overrun."},
+    {CE_PTO, "Parallel timeout"},
+    {CE_RXOVER, "Input buffer overrun"},
+    {CE_RXPARITY, "Parity error"},
+    {CE_TXFULL, "Output buffer full"},
+};
+
+// Windows knows only COM1 to COM9 by their bare names.
+std::string DevicePath(const std::string& name) {
+    constexpr std::string_view kStem = "COM";
+    const bool isComPort = name.size() > kStem.size() && text::Upper(name).starts_with(kStem) &&
+                           name.find_first_not_of("0123456789", kStem.size()) == std::string::npos;
+    return isComPort ? R"(\\.\)" + name : name;
+}
+
+DCB WithLineSettings(DCB settings, int baud, bool rtsHandshake) {
+    settings.BaudRate = static_cast<DWORD>(baud);
+    settings.ByteSize = 8;
+    settings.Parity = NOPARITY;
+    settings.StopBits = ONESTOPBIT;
+    settings.fBinary = TRUE;
+    settings.fParity = FALSE;
+    settings.fOutxCtsFlow = FALSE;
+    settings.fOutxDsrFlow = FALSE;
+    settings.fDtrControl = DTR_CONTROL_ENABLE;
+    settings.fDsrSensitivity = FALSE;
+    settings.fOutX = FALSE;
+    settings.fInX = FALSE;
+    settings.fRtsControl = rtsHandshake ? RTS_CONTROL_HANDSHAKE : RTS_CONTROL_ENABLE;
+    return settings;
+}
+
+struct Completion {
+    DWORD count = 0;
+    DWORD error = ERROR_SUCCESS;
+};
+
+// Waits for the transfer that ReadFile or WriteFile has just been asked to start.
+Completion Await(HANDLE device, OVERLAPPED& transfer, BOOL started) {
+    Completion result;
+    const bool underWay = started || GetLastError() == ERROR_IO_PENDING;
+    if (!underWay || !GetOverlappedResult(device, &transfer, &result.count, TRUE)) {
+        result.error = GetLastError();
+    }
+    return result;
+}
+
+}  // namespace
+
+bool CComm::Open(const std::string& name, int baud, bool rtsHandshake) {
+    const std::lock_guard lock(lock_);
+    if (!Close()) return false;
+    if (name.empty()) {
+        ReportError("COM Port invalid", ERROR_INVALID_NAME);
+        return false;
+    }
+    const std::string path = DevicePath(name);
+    device_ = com::AdoptFile(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr));
+    if (!device_) {
+        const DWORD error = GetLastError();
+        ReportError(text::Narrow(L"COM öffnen"), error);
+        return false;
+    }
+    if (!Configure(baud, rtsHandshake)) return false;
+    Clear();
+    writeEvent_.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    readEvent_.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    return true;
+}
+
+bool CComm::Configure(int baud, bool rtsHandshake) {
+    const auto fail = [this](const char* context) {
+        const DWORD error = GetLastError();
+        ReportError(context, error);
+        return false;
+    };
+    if (!SetupComm(device_.get(), kDriverQueueSize, kDriverQueueSize))
+        return fail("COM-Setup failed!");
+    DCB settings{.DCBlength = sizeof settings};
+    if (!GetCommState(device_.get(), &settings)) return fail("COM-Status lesen");
+    savedSettings_ = settings;
+    settings = WithLineSettings(settings, baud, rtsHandshake);
+    if (!SetCommState(device_.get(), &settings)) return fail("COM-Status setzen");
+    return true;
+}
+
+bool CComm::Close() {
+    const std::lock_guard lock(lock_);
+    state_ = kNoError;
+    return CloseDevice();
+}
+
+bool CComm::CloseDevice() {
+    writeEvent_.reset();
+    readEvent_.reset();
+    if (!device_) return true;
+    Purge();
+    if (savedSettings_) SetCommState(device_.get(), &*savedSettings_);
+    savedSettings_.reset();
+    return com::TryClose(device_);
+}
+
+void CComm::Clear() {
+    const std::lock_guard lock(lock_);
+    Sleep(kSettleTime);
+    if (device_) PurgeComm(device_.get(), PURGE_TXCLEAR | PURGE_RXCLEAR);
+    buffer_.clear();
+}
+
+void CComm::Purge() {
+    if (!device_) return;
+    PurgeComm(device_.get(), PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
+}
+
+bool CComm::Write(std::string_view bytes) {
+    const std::lock_guard lock(lock_);
+    state_ = kNoError;
+    if (!device_ || bytes.empty()) return true;
+
+    const auto size = static_cast<DWORD>(bytes.size());
+    OVERLAPPED transfer{.hEvent = writeEvent_.get()};
+    Completion done = Await(device_.get(), transfer,
+                            WriteFile(device_.get(), bytes.data(), size, nullptr, &transfer));
+    // A write time-out that another program left in the driver ends a write early, with success.
+    const bool complete = CheckErrors() && done.count == size;
+    if (done.error == ERROR_SUCCESS && !complete) done.error = ERROR_WRITE_FAULT;
+    if (done.error == ERROR_SUCCESS) return true;
+    ReportError("Schreiben auf COM", done.error);
+    state_ = kWriteFailed;
+    return false;
+}
+
+int CComm::ReadLine(std::string& line, int timeout) {
+    const std::lock_guard lock(lock_);
+    if (!device_) return 0;
+    state_ = kNoError;
+    SetTimeouts(timeout);
+    const std::string stored = ReadUntilCarriageReturn();
+    line = text::Trim(stored);
+    buffer_.erase(0, buffer_.find_first_not_of(text::kWhiteSpace));
+    return static_cast<int>(stored.size());
+}
+
+std::string CComm::ReadUntilCarriageReturn() {
+    std::string stored;
+    while (stored.size() < kMaxLineLength) {
+        const std::optional<char> byte = ReadByte();
+        if (!byte) {
+            // Silence before a line is no error; silence inside one is.
+            if (!stored.empty()) state_ = kReadFailed;
+            break;
+        }
+        if (stored.empty() && text::IsSpace(*byte)) continue;
+        if (*byte == '\r') break;
+        stored += *byte;
+    }
+    return stored;
+}
+
+int CComm::ReadBlock(std::span<char> block, int timeout) {
+    const std::lock_guard lock(lock_);
+    if (!device_) return 0;
+    state_ = kNoError;
+    SetTimeouts(timeout);
+    const Delivery delivery = ReadBuffered(block);
+    if (delivery.failed || delivery.count == 0) {
+        state_ = kReadFailed;
+    } else {
+        CheckErrors();
+    }
+    return static_cast<int>(delivery.count);
+}
+
+int CComm::SendWaitReply(const std::string& command, std::string& reply, bool echo, int timeout) {
+    const std::lock_guard lock(lock_);
+    if (!WriteString(command)) return 0;
+    if (echo) {
+        std::string echoed;
+        if (ReadLine(echoed, kEchoTimeout) == 0) return 0;
+        if (echoed != text::Trim(command)) {
+            RejectEcho(command);
+            return 0;
+        }
+    }
+    return ReadLine(reply, timeout);
+}
+
+bool CComm::SendEcho(const std::string& command) {
+    const std::lock_guard lock(lock_);
+    if (!WriteString(command)) return false;
+    std::string echoed(command.size(), '\0');
+    echoed.resize(static_cast<size_t>(ReadBlock(echoed, kEchoTimeout)));
+    if (echoed.empty()) return false;
+    if (command.starts_with(echoed)) return true;
+    RejectEcho(command);
+    return false;
+}
+
+void CComm::RejectEcho(const std::string& command) {
+    log_.Error(__LINE__, __FILE__, "Echo faild for command '%s'!", command.c_str());
+    Clear();
+}
+
+void CComm::SetTimeouts(int timeout) {
+    COMMTIMEOUTS timeouts{.ReadTotalTimeoutConstant = static_cast<DWORD>(std::max(timeout, 0))};
+    if (SetCommTimeouts(device_.get(), &timeouts)) return;
+    const DWORD error = GetLastError();
+    ReportError("COM-Timeouts setzen", error);
+    state_ = kTimeoutRefused;
+}
+
+// Appends to the buffer; false when no byte came or the line reported errors.
+bool CComm::ReadPort(size_t needed) {
+    DWORD queued = 0;
+    if (!CheckErrors(&queued)) return false;
+
+    const size_t held = buffer_.size();
+    const auto size =
+        static_cast<DWORD>(std::min(std::max<size_t>(needed, queued), kBufferSize - held));
+    buffer_.resize(held + size);
+    OVERLAPPED transfer{.hEvent = readEvent_.get()};
+    const Completion done =
+        Await(device_.get(), transfer,
+              ReadFile(device_.get(), buffer_.data() + held, size, nullptr, &transfer));
+    buffer_.resize(held + std::min(done.count, size));
+
+    // Windows reports a time-out as a short read; Wine reports one without any byte as an error.
+    if (done.error != ERROR_SUCCESS && done.error != ERROR_TIMEOUT) {
+        ReportError("Lesen von COM", done.error);
+        state_ = kReadFailed;
+    }
+    return CheckErrors() && done.count > 0;
+}
+
+CComm::Delivery CComm::ReadBuffered(std::span<char> destination) {
+    const bool failed =
+        buffer_.size() < destination.size() && !ReadPort(destination.size() - buffer_.size());
+    const size_t count = buffer_.copy(destination.data(), destination.size());
+    buffer_.erase(0, count);
+    return {count, failed};
+}
+
+std::optional<char> CComm::ReadByte() {
+    char byte = 0;
+    if (ReadBuffered({&byte, 1}).failed) return std::nullopt;
+    return byte;
+}
+
+bool CComm::CheckErrors(DWORD* queued) {
+    if (!device_) return false;
+    DWORD conditions = 0;
+    COMSTAT status{};
+    // When this fails the device is gone, which the transfer itself reports.
+    if (!ClearCommError(device_.get(), &conditions, &status)) return true;
+    if (queued != nullptr) *queued = status.cbInQue;
+    if (conditions == 0) return true;
+
+    std::string texts;
+    for (const LineError& error : kLineErrors) {
+        if (conditions & error.condition) texts += error.text;
+    }
+    log_.Error(__LINE__, __FILE__, "%s", texts.c_str());
+    return false;
+}
+
+void CComm::ReportError(const std::string& context, DWORD error) {
+    log_.Error(__LINE__, __FILE__, "%s: %s", context.c_str(),
+               com::Describe(static_cast<long>(error)).c_str());
+    CheckErrors();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "clib/com/handle.h"
+#include "clib/message_log.h"
+
+// A serial port with 8 data bits, no parity and one stop bit. Failures are logged and kept in the
+// state, never raised. A time-out is in ms; 0 or less waits without limit.
+class CComm {
+public:
+    enum State : long { kNoError = 0, kReadFailed = 1, kWriteFailed = 2, kTimeoutRefused = 6 };
+
+    // The source position names this port in the log.
+    CComm(const char* file, int line) : log_("CComm", file, line) {}
+    ~CComm() { CloseDevice(); }
+
+    bool Open(const std::string& name, int baud, bool rtsHandshake);
+    bool Close();
+
+    // Waits a second for stray bytes, then drops everything that is queued or buffered.
+    void Clear();
+    void Purge();
+
+    // A write to a closed port succeeds, which the link's offline modes rely on.
+    bool Write(std::string_view bytes);
+    bool WriteString(const std::string& text) { return Write(text); }
+
+    // Reads up to a CR and trims the line; gives its length before the trimming.
+    int ReadLine(std::string& line, int timeout);
+    // One read of the device at most, so fewer bytes may come than there is room for.
+    int ReadBlock(std::span<char> block, int timeout);
+
+    // With `echo`, the first line that comes back must be the command.
+    int SendWaitReply(const std::string& command, std::string& reply, bool echo, int timeout);
+    // What comes back must be the command or its beginning.
+    bool SendEcho(const std::string& command);
+
+    char PeekByte() const { return buffer_.empty() ? '\0' : buffer_.front(); }
+    State ErrorState() const { return state_; }
+
+private:
+    struct Delivery {
+        size_t count;
+        bool failed;
+    };
+
+    bool Configure(int baud, bool rtsHandshake);
+    bool CloseDevice();
+    void SetTimeouts(int timeout);
+    bool ReadPort(size_t needed);
+    Delivery ReadBuffered(std::span<char> destination);
+    std::optional<char> ReadByte();
+    std::string ReadUntilCarriageReturn();
+    bool CheckErrors(DWORD* queued = nullptr);
+    void ReportError(const std::string& context, DWORD error);
+    void RejectEcho(const std::string& command);
+
+    CLogScope log_;
+    com::Handle device_;
+    com::Handle writeEvent_;
+    com::Handle readEvent_;
+    std::recursive_mutex lock_;
+    std::atomic<State> state_ = kNoError;
+    std::optional<DCB> savedSettings_;
+    std::string buffer_;  // read from the device and not yet handed out
+};

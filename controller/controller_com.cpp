@@ -1,0 +1,134 @@
+#include "controller/controller_com.h"
+
+#include <algorithm>
+
+#include "clib/text.h"
+#include "controller/link.h"
+#include "controller/terminal.h"
+
+namespace {
+
+constexpr int kReplyTimeout = 1000;
+constexpr int kFurtherLineTimeout = 100;
+constexpr int kNoTimeout = 0;
+constexpr DWORD kScanPollPeriod = 100;
+constexpr DWORD kPartingWait = 100;
+
+ui::SharedPanel<CControllerCom> TerminalWindow([] { LinkInitialized = false; });
+
+bool Mentions(const std::string& reply, std::string_view lowerCaseWord) {
+    return text::Contains(text::Lower(reply), lowerCaseWord);
+}
+
+}  // namespace
+
+CControllerCom::CControllerCom() : terminal_(TerminalWindow, *this) {}
+
+CControllerCom::~CControllerCom() {
+    Sleep(kPartingWait);
+}
+
+void CControllerCom::Send(const std::string& text, bool echo) {
+    const std::lock_guard lock(LinkLock);
+    echo ? LinkPort.SendEcho(text) : LinkPort.WriteString(text);
+}
+
+std::string CControllerCom::SendWaitReply(const std::string& text, int timeout) {
+    const std::lock_guard lock(LinkLock);
+    if (LinkOffline) return "OK";
+    std::string reply;
+    LinkPort.SendWaitReply(text::Contains(text, "\r") ? text : text + '\r', reply, true, timeout);
+    return reply;
+}
+
+std::string CControllerCom::SendWaitMultiline(const std::string& command, int timeout) {
+    const std::lock_guard lock(LinkLock);
+    if (LinkOffline) return {};
+    std::string answer = SendWaitReply(command, timeout);
+    if (answer.empty()) return {};
+    for (std::string line; !text::EqualsNoCase(line, "OK");) {
+        line = Receive(kFurtherLineTimeout);
+        if (line.empty()) break;
+        answer += '\n' + line;
+    }
+    return answer;
+}
+
+std::string CControllerCom::Receive(int timeout) {
+    const std::lock_guard lock(LinkLock);
+    std::string line;
+    LinkPort.ReadLine(line, timeout);
+    return line;
+}
+
+int CControllerCom::ReceiveChar(int timeout) {
+    const std::lock_guard lock(LinkLock);
+    if (LinkOffline) return 0;
+    char byte = 0;
+    return LinkPort.ReadBlock({&byte, 1}, timeout) == 1 ? static_cast<unsigned char>(byte) : -1;
+}
+
+bool CControllerCom::SendBlock(std::span<const int> data) {
+    std::string bytes;
+    for (const int value : data) bytes += static_cast<char>(value);
+    const std::lock_guard lock(LinkLock);
+    return LinkPort.Write(bytes);
+}
+
+bool CControllerCom::ReceiveBlock(std::span<int> data, int timeout) {
+    std::string bytes(data.size(), '\0');
+    const std::lock_guard lock(LinkLock);
+    const int count = LinkPort.ReadBlock(bytes, timeout);
+    std::ranges::transform(bytes, data.begin(),
+                           [](char byte) { return static_cast<signed char>(byte); });
+    return count > 0;
+}
+
+void CControllerCom::Clear() {
+    const std::lock_guard lock(LinkLock);
+    if (!LinkOffline) LinkPort.Clear();
+}
+
+void CControllerCom::Purge() {
+    const std::lock_guard lock(LinkLock);
+    if (!LinkOffline) LinkPort.Purge();
+}
+
+long CControllerCom::State() {
+    const std::lock_guard lock(LinkLock);
+    return LinkOffline ? CComm::kNoError : LinkPort.ErrorState();
+}
+
+void CControllerCom::AbortScan() {
+    SendWaitReply("halt", kReplyTimeout);
+}
+
+bool CControllerCom::Busy() {
+    const std::lock_guard lock(LinkLock);
+    return !LinkOffline && !Mentions(SendWaitMultiline("XSTA", kReplyTimeout), "idle");
+}
+
+bool CControllerCom::IsScanReady() {
+    return !Mentions(SendWaitReply("XSTX", kReplyTimeout), "status=scan");
+}
+
+bool CControllerCom::WaitReady() {
+    const std::lock_guard lock(LinkLock);
+    if (!IsScanReady()) {
+        while (!IsScanReady()) Sleep(kScanPollPeriod);
+        return true;
+    }
+    if (!Mentions(SendWaitReply("XSTP 1", kReplyTimeout), "moving")) return true;
+    return text::Contains(Receive(kNoTimeout), "OK");
+}
+
+void CControllerCom::Stop() {
+    const std::lock_guard lock(LinkLock);
+    Send("STOP\rSTOP\rSTOP\r", false);
+    Purge();
+    Clear();
+}
+
+void CControllerCom::ShowTerminalControl() {
+    terminal_.Show<CTerminal>();
+}

@@ -1,0 +1,18 @@
+// The one link to the controller box that all Controller objects of a process share.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+
+#include "controller/comm.h"
+
+inline CComm LinkPort(__FILE__, __LINE__);
+
+// Held by every operation on the link, and always taken before the port's own lock.
+inline std::recursive_mutex LinkLock;
+
+// The start-up has run, with or without success.
+inline std::atomic<bool> LinkInitialized = false;
+
+// The box is not used, and the exchanges give fixed answers.
+inline std::atomic<bool> LinkOffline = false;

@@ -1,0 +1,23 @@
+#pragma once
+
+#define IDB_CONTROLLER 201
+#define IDB_ZEPHCOM 105
+#define IDB_ZEPHDDE 107
+
+#define IDD_TERMINAL 103
+#define IDC_CLEAR_QUEUE 204
+#define IDC_SEND 206
+#define IDC_COMMAND_LINE 207
+#define IDC_REPLY_PANE 208
+#define IDC_KEEP_COMMAND 209
+#define IDC_SMALLER_FONT 211
+#define IDC_LARGER_FONT 212
+#define IDC_NO_EXTRA_CR 213
+
+#define IDD_DDE 109
+#define IDC_SERVER 214
+#define IDC_TOPIC 215
+#define IDC_ITEM 216
+#define IDC_CONTENT 217
+#define IDC_POKE 218
+#define IDC_REQUEST 219

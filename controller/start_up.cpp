@@ -1,0 +1,125 @@
+// The members of CControllerCom that open the link and greet the box.
+#include "clib/com/boundary.h"
+#include "clib/com/call.h"
+#include "clib/com/create.h"
+#include "clib/ini_helper.h"
+#include "clib/module_dir.h"
+#include "controller/controller_com.h"
+#include "controller/link.h"
+
+namespace {
+
+constexpr char kSection[] = "COMMUNICATION32";
+constexpr int kFactoryBaud = 57600;  // the box listens at this rate until it is told another
+constexpr int kGreetingTimeout = 1000;
+constexpr int kBlankLineTimeout = 500;
+
+struct LineSettings {
+    std::string device;
+    int baud;
+    bool handshake;
+};
+
+LineSettings ReadLineSettings(CIniHelper& settings) {
+    return {text::Upper(text::Trim(settings.GetText("Com", ""))),
+            settings.GetInt("Baud", kFactoryBaud), settings.GetBool("UseCTSRTS", false)};
+}
+
+void GoOffline() {
+    LinkOffline = true;
+    LinkInitialized = true;
+}
+
+void StartErrorLog(CIniHelper& settings) {
+    SetLogFile(GetModuleDir() + "comerror.log", true);
+    LogOutput = kLogToFile;
+    LogLevel = settings.GetBool("EnableLogging", false) ? kLogInformation : kLogOff;
+}
+
+// The box changes its rate as soon as it has echoed this, so the port must follow afterwards.
+void SendBaudRate(CControllerCom& link, int baud) {
+    link.Send(text::Format("sbau %d\r", baud / 100), true);
+}
+
+// The first greeting may only finish a line that the box had half received.
+bool Greet(CControllerCom& link) {
+    link.SendWaitReply("z", kGreetingTimeout);
+    const std::string reply = link.SendWaitReply("z", kGreetingTimeout);
+    return text::Contains(reply, "Entering") || text::Contains(reply, "?CMD");
+}
+
+void TeachBaudRate(CControllerCom& link, const LineSettings& line) {
+    if (LinkPort.Open(line.device, kFactoryBaud, false)) {
+        Greet(link);
+        SendBaudRate(link, line.baud);
+    }
+    LinkPort.Open(line.device, line.baud, false);
+}
+
+bool StartBox(CControllerCom& link, const LineSettings& line,
+              const com::Ptr<IStatusWindow>& status) {
+    com::Call(status, &IStatusWindow::ShowText, "Initializing Ilvon controller...");
+    if (!Greet(link)) {
+        TeachBaudRate(link, line);
+        if (!Greet(link)) {
+            com::Call(status, &IStatusWindow::ShowText,
+                      "Ilvon controller initialization faild! Please check cabels.");
+            return false;
+        }
+    }
+    if (line.handshake) {
+        link.Send("SCTS\r", true);
+        if (!LinkPort.Open(line.device, line.baud, true)) return false;
+    }
+    link.SendWaitReply("", kBlankLineTimeout);
+    link.SendWaitReply("", kBlankLineTimeout);
+    return true;
+}
+
+}  // namespace
+
+bool CControllerCom::Init() {
+    const std::lock_guard lock(LinkLock);
+    CIniHelper settings(kSection);
+    const LineSettings line = ReadLineSettings(settings);
+    if (line.device.empty()) {
+        GoOffline();
+        return true;
+    }
+    if (!LinkInitialized) {
+        StartErrorLog(settings);
+        if (!LinkPort.Open(line.device, line.baud, false)) {
+            // First, because the host runs on while the box is up and may make another object.
+            GoOffline();
+            ui::ShowMessage(nullptr, text::Format("Error opening %s!", line.device.c_str()),
+                            ui::AppTitle(), MB_OK);
+            return false;
+        }
+    }
+    if (settings.GetBool("SkipInit", false)) GoOffline();
+    if (LinkInitialized) return true;
+
+    const auto status = com::Create<StatusWindow, IStatusWindow>();
+    bool started = false;
+    com::Guard([&] { started = StartBox(*this, line, status); });
+    if (!started) GoOffline();
+    LinkInitialized = true;
+    return started;
+}
+
+bool CControllerCom::ForceInit() {
+    const std::lock_guard lock(LinkLock);
+    LinkInitialized = false;
+    LinkOffline = false;
+    LinkPort.Close();
+    return Init();
+}
+
+bool CControllerCom::SetCommProperties(const std::string& device, int baud) {
+    const std::lock_guard lock(LinkLock);
+    CIniHelper settings(kSection);
+    if (settings.GetInt("Baud", kFactoryBaud) != baud) SendBaudRate(*this, baud);
+    const bool baudStored = settings.WriteInt("Baud", baud);
+    const bool deviceStored = settings.WriteString("Com", device);
+    return ForceInit() && baudStored && deviceStored;
+}

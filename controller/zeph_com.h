@@ -1,0 +1,68 @@
+#pragma once
+
+#include "clib/com/control.h"
+#include "controller/comm.h"
+#include "idl/KorvexController.h"
+
+// A plain serial port of the caller's own. The settings take effect at the next Open.
+class CZephCom : public com::Control<IZephCom> {
+public:
+    STDMETHODIMP get_Baud(int* pVal) override { return com::ReturnValue(pVal, baud_); }
+    STDMETHODIMP put_Baud(int newVal) override {
+        return com::Guard([&] { baud_ = newVal; });
+    }
+    STDMETHODIMP get_Port(BSTR* pVal) override { return com::ReturnValue(pVal, portName_); }
+    STDMETHODIMP put_Port(BSTR newVal) override {
+        return com::Guard([&] { portName_ = text::Narrow(newVal); });
+    }
+    STDMETHODIMP get_CTSRTS(VARIANT_BOOL* pVal) override {
+        return com::ReturnValue(pVal, handshake_);
+    }
+    STDMETHODIMP put_CTSRTS(VARIANT_BOOL newVal) override {
+        return com::Guard([&] { handshake_ = newVal != 0; });
+    }
+    STDMETHODIMP SendWaitReply(BSTR szCommand, int iTimeout, BSTR* szAnswer) override {
+        return com::Return(szAnswer, [&] {
+            return port_.SendEcho(text::Narrow(szCommand)) ? ReadLine(iTimeout) : "";
+        });
+    }
+    STDMETHODIMP Read(int iTimeout, BSTR* szAnswer) override {
+        return com::Return(szAnswer, [&] { return ReadLine(iTimeout); });
+    }
+    STDMETHODIMP Send(BSTR szCommand, VARIANT_BOOL bEcho, VARIANT_BOOL* bResult) override {
+        return com::Return(bResult, [&] { return Write(text::Narrow(szCommand), bEcho != 0); });
+    }
+    STDMETHODIMP Close() override {
+        return com::Guard([&] { port_.Close(); });
+    }
+    STDMETHODIMP Open(VARIANT_BOOL* bResult) override {
+        return com::Return(bResult, [&] { return port_.Open(portName_, baud_, handshake_); });
+    }
+    // The result is not cleared first: callers tell silence by the value that they preset.
+    STDMETHODIMP ReadChar(long lTimeout, char* cResult) override {
+        if (cResult == nullptr) return E_POINTER;
+        return com::Guard([&] { port_.ReadBlock({cResult, 1}, lTimeout); });
+    }
+    STDMETHODIMP ClearBuffers() override {
+        return com::Guard([&] { port_.Clear(); });
+    }
+    STDMETHODIMP SendChar(char cData, VARIANT_BOOL bEcho, VARIANT_BOOL* bResult) override {
+        return com::Return(bResult, [&] { return Write({cData}, bEcho != 0); });
+    }
+
+private:
+    bool Write(const std::string& bytes, bool echo) {
+        return echo ? port_.SendEcho(bytes) : port_.WriteString(bytes);
+    }
+
+    std::string ReadLine(int timeout) {
+        std::string line;
+        port_.ReadLine(line, timeout);
+        return line;
+    }
+
+    CComm port_{"ZephCom", 57};  // what readers of the log know these ports by
+    std::string portName_ = "COM1";
+    int baud_ = 9600;
+    bool handshake_ = false;
+};
