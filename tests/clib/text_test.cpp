@@ -1,0 +1,60 @@
+#include "clib/text.h"
+
+#include <climits>
+#include <clocale>
+#include <cmath>
+
+#include "clib/number.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+TEST(Text, NumbersIgnoreTheHostsLocale) {
+    ASSERT_NE(std::setlocale(LC_ALL, "German"), nullptr);
+    EXPECT_EQ(text::Format("%e, %.2f, %g", 25.0, 404.656, 0.25), "2.500000e+01, 404.66, 0.25");
+    EXPECT_EQ(number::LeadingDouble("1.5"), 1.5);
+    EXPECT_EQ(number::LeadingDouble("1,5"), 1.0);
+}
+
+TEST(Text, FormatTakesEachArgumentAtItsOwnSize) {
+    EXPECT_EQ(text::Format("%lld %ld %zu %.4X %c %5s %d%%", 1LL << 40, -2L, size_t{3}, 0x12u, 'x',
+                           "%n", 7),
+              "1099511627776 -2 3 0012 x    %n 7%");
+}
+
+TEST(Number, ReadsTheLeadingNumberOfAnyText) {
+    const std::tuple<const char*, int, double> cases[] = {
+        {"", 0, 0.0},
+        {"abc", 0, 0.0},
+        {" \t+12abc", 12, 12.0},
+        {"-3.75;", -3, -3.75},
+        {"2.500000e+001", 2, 25.0},
+        {".5", 0, 0.5},
+        {"7e", 7, 7.0},
+        {"+-1", 0, 0.0},
+        {"- 1", 0, 0.0},
+        {"0x1F", 0, 0.0},
+        {"inf", 0, 0.0},
+        {"nan", 0, 0.0},
+        {"99999999999", INT_MAX, 99999999999.0},
+        {"-1e999", -1, -HUGE_VAL},
+        {"1e-999", 1, 0.0},
+    };
+    for (const auto& [text, integer, real] : cases) {
+        EXPECT_EQ(number::LeadingInt(text), integer) << text;
+        EXPECT_EQ(number::LeadingDouble(text), real) << text;
+    }
+    EXPECT_EQ(number::TypedDouble("1,25,5"), 1.25);
+}
+
+TEST(Number, ConvertsOnlyWhatFits) {
+    EXPECT_EQ(number::ToInt(-3.7), -3);
+    EXPECT_EQ(number::ToInt(2147483647.9), INT_MAX);
+    for (const double value : {2147483648.0, -2147483649.0, HUGE_VAL, std::nan("")}) {
+        EXPECT_EQ(number::ToInt(value), std::nullopt) << value;
+    }
+    EXPECT_EQ(number::ClampToInt(-HUGE_VAL), INT_MIN);
+    EXPECT_EQ(number::ClampToInt(std::nan("")), 0);
+}
+
+}  // namespace

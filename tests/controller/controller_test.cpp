@@ -1,0 +1,204 @@
+#include <thread>
+
+#include "clib/com/apartment.h"
+#include "tests/support/link_fixture.h"
+
+namespace {
+
+class ControllerTest : public test::LinkFixture {
+protected:
+    std::string Ask(const std::string& command, long timeout = 1000) {
+        return Call(link, &IController::SendWaitReply, command, timeout);
+    }
+    long State() { return Call(link, &IController::State); }
+    static std::string Log() { return test::ReadHostFile("comerror.log").value(); }
+
+    void ExpectWorkingLink() {
+        box.Expect({{"ping", "pong"}});
+        EXPECT_EQ(Ask("ping"), "pong");
+        EXPECT_EQ(State(), 0);
+    }
+};
+
+TEST_F(ControllerTest, AddsACarriageReturnOnlyToACommandWithoutOne) {
+    box.ExpectBytes({{"a\r", "a\r\n  OK \r\n"}, {"b\r", "b\rB\r"}, {"raw", ""}, {"c\r", "c\r"}});
+    EXPECT_EQ(Ask("a", -5), "OK");
+    EXPECT_EQ(Ask("b\r"), "B");
+    Call(link, &IController::Send, "raw", 0);
+    Call(link, &IController::Send, "c\r", 1);
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(ControllerTest, SilenceIsATimeOutAndNoError) {
+    box.ExpectBytes({{"a\r", ""}, {"b\r", "b\r"}, {"c\r", "c\rcut"}});
+    EXPECT_EQ(Ask("a"), "");
+    EXPECT_EQ(Ask("b", 100), "");
+    EXPECT_EQ(State(), 0);
+    EXPECT_EQ(Ask("c", 100), "cut");
+    EXPECT_EQ(State(), 1);
+    EXPECT_EQ(Call(link, &IController::ReceiveChar, 50), -1);
+    EXPECT_EQ(State(), 1);
+    EXPECT_EQ(Log(), "");
+    ExpectWorkingLink();
+}
+
+TEST_F(ControllerTest, AWrongEchoIsLoggedAndItsReplyDropped) {
+    box.ExpectBytes({{"%s%n\r", "%S%n\rOK\r"}});
+    EXPECT_EQ(Ask("%s%n"), "");
+    EXPECT_THAT(Log(), HasSubstr("Error from CComm(link.h@"));
+    EXPECT_THAT(Log(), HasSubstr("Echo faild for command '%s%n\r'!"));
+    ExpectWorkingLink();
+}
+
+TEST_F(ControllerTest, AnEndlessLineComesInPieces) {
+    box.ExpectBytes({{"a\r", "a\r" + std::string(1023, 'x') + std::string(9000, 'y')}});
+    EXPECT_EQ(Ask("a"), std::string(1023, 'x'));
+    EXPECT_EQ(Call(link, &IController::Receive, 1000), std::string(1023, 'y'));
+    Call(link, &IController::Clear);
+    ExpectWorkingLink();
+}
+
+TEST_F(ControllerTest, JoinsReplyLinesUpToOkOrSilence) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"A\rB\rok", "A\nB\nok"}, {"A", "A"}, {"OK\rB", "OK\nB"}, {"", ""}};
+    for (const auto& [lines, answer] : cases) {
+        box.Expect({{"list", lines}});
+        EXPECT_EQ(Call(link, &IController::SendWaitMultiline, "list", 200), answer);
+    }
+}
+
+TEST_F(ControllerTest, ReadsTheBoxesState) {
+    box.Expect({{"XSTA", "STATE\rIDLE\rOK"},
+                {"XSTA", "RUN"},
+                {"XSTX", "Status=Scan;"},
+                {"XSTX", "Status=Idle"},
+                {"halt", "OK"}});
+    EXPECT_EQ(Call(link, &IController::Busy), 0);
+    EXPECT_EQ(Call(link, &IController::Busy), 1);
+    EXPECT_EQ(Call(link, &IController::IsScanReady), 0);
+    EXPECT_EQ(Call(link, &IController::IsScanReady), 1);
+    Call(link, &IController::AbortScan);
+}
+
+TEST_F(ControllerTest, WaitReadyWaitsForTheScanOrTheMove) {
+    const std::pair<std::vector<test::Exchange>, long> cases[] = {
+        {{{"XSTX", "status=scan"}, {"XSTX", "status=scan"}, {"XSTX", "status=idle"}}, 1},
+        {{{"XSTX", "idle"}, {"XSTP 1", "stopped"}}, 1},
+        {{{"XSTX", "idle"}, {"XSTP 1", "Moving\rdone OK"}}, 1},
+        {{{"XSTX", "idle"}, {"XSTP 1", "MOVING\rok"}}, 0},
+    };
+    for (const auto& [exchanges, result] : cases) {
+        box.Expect(exchanges);
+        EXPECT_EQ(Call(link, &IController::WaitReady), result);
+        box.Verify();
+    }
+}
+
+TEST_F(ControllerTest, StopDropsWhatTheBoxStillSends) {
+    box.ExpectBytes({{"STOP\rSTOP\rSTOP\r", "STOP\rstale\r"}});
+    EXPECT_EQ(Call(link, &IController::Stop), 1);
+    ExpectWorkingLink();
+}
+
+TEST_F(ControllerTest, BlocksCarryEveryByteValue) {
+    std::string bytes;
+    std::vector<int> sent;
+    for (int value = -128; value < 128; ++value) {
+        bytes += static_cast<char>(value);
+        sent.push_back(value + 0x100);
+    }
+    box.ExpectBytes({{bytes, bytes + "\xFF\x01\xFF"}});
+    EXPECT_EQ(Call(link, &IController::SendBlock, 256, sent.data()), 1);
+
+    std::vector<int> received(256);
+    EXPECT_EQ(Call(link, &IController::ReceiveBlock, 256, received.data(), 5000), 1);
+    for (int& value : received) value += 0x100;
+    EXPECT_EQ(received, sent);
+    EXPECT_EQ(Call(link, &IController::ReceiveChar, 5000), 255);
+
+    received.assign(5, 9);
+    EXPECT_EQ(Call(link, &IController::ReceiveBlock, 4, received.data(), 500), 1);
+    EXPECT_THAT(received, ElementsAre(1, -1, 0, 0, 9));
+}
+
+TEST_F(ControllerTest, ABlockWithoutRoomMovesNoByte) {
+    int value = 7;
+    box.Say("A");
+    EXPECT_EQ(Call(link, &IController::SendBlock, 0, &value), 1);
+    EXPECT_EQ(Call(link, &IController::SendBlock, -1, &value), 0);
+    EXPECT_EQ(Call(link, &IController::SendBlock, 1, nullptr), 0);
+    EXPECT_EQ(Call(link, &IController::ReceiveBlock, 0, &value, 0), 0);
+    EXPECT_EQ(Call(link, &IController::ReceiveBlock, -1, &value, 0), 0);
+    EXPECT_EQ(Call(link, &IController::ReceiveBlock, 1, nullptr, 0), 0);
+    EXPECT_EQ(value, 7);
+    EXPECT_EQ(Call(link, &IController::ReceiveChar, -1), 'A');
+}
+
+TEST_F(ControllerTest, DispatchRunsWhatTestOnlyParses) {
+    const std::tuple<const char*, std::vector<test::Exchange>, long> cases[] = {
+        {" sendwaitreply \"XSTP 1\" 500 ", {{"XSTP 1\r", "XSTP 1\rOK\r"}}, 1},
+        {"Send abc 0", {{"abc", "abc"}}, 1},
+        {"AbortScan", {{"halt\r", "halt\rOK\r"}}, 1},
+        {"WaitReady", {{"XSTX\r", "XSTX\ridle\r"}, {"XSTP 1\r", "XSTP 1\rOK\r"}}, 1},
+        {"SetProtocol 2", {}, 1},
+        {"Halt", {}, 0},
+        {"", {}, 0},
+    };
+    for (const auto& [line, exchanges, result] : cases) {
+        EXPECT_EQ(Call(link, &IController::Test, line), result) << line;
+        box.ExpectBytes(exchanges);
+        EXPECT_EQ(Call(link, &IController::Dispatch, line), result) << line;
+        box.Verify();
+    }
+    EXPECT_EQ(Call(link, &IController::get_Protocol), 1);
+}
+
+TEST_F(ControllerTest, NoOtherThreadReachesTheLineWhileAHandleIsHeld) {
+    std::atomic<int> step = 0;
+    std::atomic<int> stolenHandle = 0;
+    std::thread rival([&] {
+        const com::Apartment apartment;
+        const auto other = com::Create<Controller, IController>();
+        step = 1;
+        while (stolenHandle == 0) Sleep(1);
+        other->ReleaseLock(stolenHandle);
+        step = 2;
+        EXPECT_EQ(Call(other, &IController::SendWaitReply, "rival", 1000), "last");
+    });
+    EXPECT_TRUE(test::WaitUntil([&] { return step == 1; }));
+    const int first = Call(link, &IController::RequestLock);
+    const int second = Call(link, &IController::RequestLock);
+    stolenHandle = second;
+    EXPECT_TRUE(test::WaitUntil([&] { return step == 2; }));
+
+    for (const int handle : {0, second + 1, first, first}) {
+        Call(link, &IController::ReleaseLock, handle);
+        Sleep(50);  // the rival's chance
+        ExpectWorkingLink();
+    }
+    box.Expect({{"rival", "last"}});
+    Call(link, &IController::ReleaseLock, second);
+    rival.join();
+}
+
+TEST_F(ControllerTest, SurvivesALineThatDisappearsInMidExchange) {
+    box.ExpectBytes({{"a\r", "a\r"}});
+    std::thread unplugging([&] {
+        box.AwaitExpected();
+        sim::Unplug(sim::Cable::kController);
+    });
+    EXPECT_EQ(Ask("a", 5000), "");
+    unplugging.join();
+    EXPECT_EQ(Ask("b"), "");
+    EXPECT_EQ(State(), 2);
+    EXPECT_THAT(Log(), HasSubstr("Schreiben auf COM: "));
+
+    sim::Plug(sim::Cable::kController);
+    test::ScriptedBox pluggedIn;
+    pluggedIn.ExpectStartUp();
+    Call(link, &IController::ForceInit);
+    pluggedIn.Expect({{"ping", "pong"}});
+    EXPECT_EQ(Ask("ping"), "pong");
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include "controller/resource.h"
+#include "idl/KorvexController.h"
+#include "tests/controller/dde_server.h"
+#include "tests/support/fixture.h"
+#include "tests/support/intercept.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+class DdeTest : public test::Fixture {
+protected:
+    void ExpectWarning(const std::string& text) {
+        user.Expect({text, "KorvexController", MB_ICONEXCLAMATION});
+    }
+    void ExpectError(int code) { ExpectWarning("DDE Error: " + std::to_string(code)); }
+    bool HasConversations(int count) {
+        return test::WaitUntil([&] { return server.OpenConversations() == count; });
+    }
+
+    DdeServer server{{{"I", "12.5\0junk"s}, {"Unended", "12345678"}}};
+    com::Ptr<IZephDDE> dde = com::Create<ZephDDE, IZephDDE>();
+};
+
+TEST_F(DdeTest, PokesAndRequestsInConversationsOfTheirOwn) {
+    EXPECT_EQ(Call(dde, &IZephDDE::Request, "S", "T", "I"), "12.5");
+    EXPECT_EQ(Call(dde, &IZephDDE::Request, "S", "T", "Unended"), "12345678");
+    EXPECT_EQ(Call(dde, &IZephDDE::Poke, "S", "T", "I", "abc"), 1);
+    EXPECT_EQ(server.Item("I"), "abc\0"s);
+    EXPECT_TRUE(HasConversations(0));
+}
+
+TEST_F(DdeTest, KeepsAConversationUntilItIsClosed) {
+    EXPECT_EQ(Call(dde, &IZephDDE::Connect, "S", "T"), 1);
+    EXPECT_EQ(Call(dde, &IZephDDE::Connect, "S", "T2"), 1);
+    EXPECT_EQ(Call(dde, &IZephDDE::PokeCurrent, "I", "x"), 1);
+    EXPECT_EQ(Call(dde, &IZephDDE::RequestCurrent, "I"), "x");
+    Call(dde, &IZephDDE::Disconnect);
+    EXPECT_TRUE(HasConversations(1));
+
+    Call(dde, &IZephDDE::Terminate);
+    EXPECT_EQ(Call(dde, &IZephDDE::PokeCurrent, "I", "y"), 0);
+    EXPECT_EQ(Call(dde, &IZephDDE::RequestCurrent, "I"), "");
+    EXPECT_EQ(Call(dde, &IZephDDE::Request, "S", "T", "I"), "x");
+}
+
+TEST_F(DdeTest, OnlyAFailedTransactionIsShown) {
+    EXPECT_EQ(Call(dde, &IZephDDE::Poke, "Nobody", "T", "I", "x"), 0);
+    EXPECT_EQ(Call(dde, &IZephDDE::Request, "S", "Other", "I"), "");
+
+    ExpectError(DMLERR_NO_CONV_ESTABLISHED);
+    EXPECT_EQ(Call(dde, &IZephDDE::RequestCurrent, "I"), "");
+    ExpectError(DMLERR_NOTPROCESSED);
+    EXPECT_EQ(Call(dde, &IZephDDE::Request, "S", "T", "Unknown"), "");
+    ExpectError(DMLERR_NOTPROCESSED);
+    EXPECT_EQ(Call(dde, &IZephDDE::Poke, "S", "T", "Unknown", "x"), 0);
+    EXPECT_TRUE(HasConversations(0));
+}
+
+PFNCALLBACK clientCallback = nullptr;
+
+UINT WINAPI NoteCallback(DWORD* instance, PFNCALLBACK callback, DWORD flags, DWORD reserved) {
+    EXPECT_EQ(flags, DWORD{CBF_FAIL_ALLSVRXACTIONS});
+    clientCallback = callback;
+    return DdeInitializeA(instance, callback, flags, reserved);
+}
+
+// Wine's library never tells a client of these, so the test does it in its place.
+TEST_F(DdeTest, TellsOfAnEndedConversationAndOfLibraryErrors) {
+    const test::Intercept seam("KorvexController.dll", "DdeInitializeA", NoteCallback);
+    ASSERT_EQ(Call(dde, &IZephDDE::Connect, "S", "T"), 1);
+    ExpectWarning("DDE Conversation disconnected.\n(Possible invalid server)");
+    clientCallback(XTYP_DISCONNECT, 0, nullptr, nullptr, nullptr, nullptr, 0, 0);
+    ExpectError(DMLERR_LOW_MEMORY);
+    clientCallback(XTYP_ERROR, 0, nullptr, nullptr, nullptr, nullptr, DMLERR_LOW_MEMORY, 0);
+}
+
+TEST_F(DdeTest, TheDialogPokesAndRequestsAndKeepsItsTexts) {
+    Call(dde, &IZephDDE::ShowDDE);
+    test::Window dialog("DDE Control");
+    dialog.Type(IDC_SERVER, "S");
+    dialog.Type(IDC_TOPIC, "T");
+    dialog.Type(IDC_ITEM, "I");
+    dialog.Click(IDC_REQUEST);
+    EXPECT_EQ(dialog[IDC_CONTENT].Text(), "12.5");
+    dialog.Type(IDC_CONTENT, "new");
+    dialog.Click(IDC_POKE);
+    EXPECT_EQ(server.Item("I"), "new\0"s);
+
+    dialog.Close();
+    Call(dde, &IZephDDE::ShowDDE);
+    dialog = test::Window("DDE Control");
+    EXPECT_EQ(dialog[IDC_CONTENT].Text(), "new");
+    dialog.Type(IDC_SERVER, "Nobody");
+    user.Expect({"Error poking DDE data to server!", "DDE Control", MB_ICONERROR});
+    dialog.Click(IDC_POKE);
+    dialog.Click(IDC_REQUEST);
+    EXPECT_EQ(dialog[IDC_CONTENT].Text(), "");
+
+    dde.Reset();
+    EXPECT_FALSE(dialog.Exists());
+}
+
+}  // namespace

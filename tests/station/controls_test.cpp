@@ -1,0 +1,146 @@
+// What every control owes to any host, judged through its registration alone.
+#include <ocidl.h>
+
+#include "clib/com/handle.h"
+#include "clib/text.h"
+#include "sim/invoke.h"
+#include "tests/support/fixture.h"
+#include "tests/support/registry.h"
+
+namespace {
+
+struct ControlCase {
+    std::string server;
+    std::string name;
+    std::string clsid;
+    std::string iid;
+    int bitmap;
+    bool insertable;
+    std::wstring show;  // the method that opens a modeless dialog, if there is one
+    std::string designText = "ATL 3.0 : " + name;
+    std::string versionedProgId = server + "." + name + ".1";
+};
+
+const std::map<std::string, std::string> kTypeLibraries{
+    {"KorvexController", "{FDC22EB6-96B4-11D3-A0BD-00500456F6F7}"},
+    {"KorvexIlvon", "{4C441600-74FF-11D4-866C-A692FC678E1D}"},
+    {"KorvexJoystick", "{DEC25362-2F1D-11D3-98B3-0080AD8358F2}"},
+    {"KorvexKVR", "{C9804024-AD8A-4A03-B0F4-B98706A86995}"},
+    {"KorvexLift", "{CFCD4B20-7D3A-11D4-866C-0800460222F0}"},
+    {"KorvexOOI", "{B4CA5E80-7ACE-11D4-866C-0800460222F0}"},
+    {"KorvexPID", "{803F3B20-7927-11D4-866C-0800460222F0}"},
+    {"KorvexPort", "{EF10A6D3-C771-11D3-A0EB-00500456F6F7}"},
+    {"KorvexSpectrograph", "{200EFDA1-48E6-11D4-A13E-005056EC3F65}"},
+    {"KorvexTelescope", "{773AD6A0-830B-11D3-8ADB-00E0189048A3}"},
+    {"KorvexTools", "{59D0CD00-5D75-11D4-866C-00E098701FA6}"},
+    {"KorvexTriax", "{5CAF46C0-75DD-11D4-866C-CE6B2E4E951D}"},
+};
+
+const ControlCase kControls[] = {
+    {"KorvexController", "Controller", "{FDC22EC4-96B4-11D3-A0BD-00500456F6F7}",
+     "{FDC22EC3-96B4-11D3-A0BD-00500456F6F7}", 201, false, L"ShowTerminalControl"},
+    {"KorvexController", "ZephCom", "{30AF5769-BCF4-4174-AD21-E01FBB3ED2DF}",
+     "{7F2F5D6D-1AA7-48BE-89D3-9EC6DA31119B}", 105, true, L""},
+    {"KorvexController", "ZephDDE", "{9F9DB64C-6849-476C-898E-FD1369F4D2B6}",
+     "{A5D9FDAB-5571-42E3-93CB-787EB62DC9E9}", 107, true, L"ShowDDE"},
+};
+
+class ControlTest : public test::Fixture, public testing::WithParamInterface<ControlCase> {
+protected:
+    static com::Ptr<IDispatch> Create(const std::string& progId) {
+        return com::CreateByProgId(text::Widen(progId).c_str());
+    }
+
+    const ControlCase& control = GetParam();
+    const std::string progId = control.server + "." + control.name;
+    const std::string file = control.server + ".dll";
+};
+
+TEST_P(ControlTest, IsRegisteredWithExactlyItsEntries) {
+    const auto object = Create(progId);
+    const HMODULE server = GetModuleHandleA(file.c_str());
+    EXPECT_NE(FindResourceA(server, MAKEINTRESOURCEA(control.bitmap), RT_BITMAP), nullptr);
+    std::string path(MAX_PATH, '\0');
+    path.resize(GetModuleFileNameA(server, path.data(), MAX_PATH));
+
+    const std::string key = "CLSID\\" + control.clsid;
+    const std::string description = control.name + " Class";
+    const std::string status = control.insertable ? "131473" : "132497";
+    std::map<std::string, std::string> expected{
+        {control.versionedProgId, description},
+        {control.versionedProgId + "\\CLSID", control.clsid},
+        {progId, description},
+        {progId + "\\CLSID", control.clsid},
+        {progId + "\\CurVer", control.versionedProgId},
+        {key, description},
+        {key + "\\ProgID", control.versionedProgId},
+        {key + "\\VersionIndependentProgID", progId},
+        {key + "\\Programmable", ""},
+        {key + "\\Control", ""},
+        {key + "\\InprocServer32", path},
+        {key + "\\InprocServer32@ThreadingModel", "Apartment"},
+        {key + "\\ToolboxBitmap32", path + ", " + std::to_string(control.bitmap)},
+        {key + "\\MiscStatus", "0"},
+        {key + "\\MiscStatus@1", status},
+        {key + "\\MiscStatus\\1", status},
+        {key + "\\TypeLib", kTypeLibraries.at(control.server)},
+        {key + "\\Version", "1.0"},
+    };
+    if (control.insertable) expected[key + "\\Insertable"] = "";
+    auto found = test::RegistryEntries(HKEY_CLASSES_ROOT, key);
+    found.merge(test::RegistryEntries(HKEY_CLASSES_ROOT, progId));
+    found.merge(test::RegistryEntries(HKEY_CLASSES_ROOT, control.versionedProgId));
+    EXPECT_THAT(found, testing::ContainerEq(expected));
+
+    IID iid;
+    IIDFromString(text::Widen(control.iid).c_str(), &iid);
+    com::Ptr<IUnknown> dual;
+    EXPECT_EQ(Create(control.versionedProgId)->QueryInterface(iid, dual.PutVoid()), S_OK);
+}
+
+// The text records of what a window paints.
+std::string Painting(HWND window) {
+    const HDC recorder = CreateMetaFileA(nullptr);
+    SendMessageA(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(recorder), PRF_CLIENT);
+    const com::Owner<HMETAFILE, DeleteMetaFile> metafile(CloseMetaFile(recorder));
+    std::string records(GetMetaFileBitsEx(metafile.get(), 0, nullptr), '\0');
+    GetMetaFileBitsEx(metafile.get(), static_cast<UINT>(records.size()), records.data());
+    return records;
+}
+
+TEST_P(ControlTest, ActivatesAndDrawsInThePlatformsContainer) {
+    const com::Library container(LoadLibraryA("atl.dll"));
+    ASSERT_TRUE(test::Export<BOOL WINAPI()>(container, "AtlAxWinInit")());
+    com::OwnedWindow host(CreateWindowExA(0, "AtlAxWin", progId.c_str(), WS_POPUP | WS_VISIBLE, 0,
+                                          0, 300, 100, nullptr, nullptr, nullptr, nullptr));
+    com::Ptr<IUnknown> embedded;
+    test::Export<HRESULT WINAPI(HWND, IUnknown**)>(container, "AtlAxGetControl")(host.get(),
+                                                                                 embedded.Put());
+
+    const test::Window window(Call(com::Query<IOleWindow>(embedded), &IOleWindow::GetWindow));
+    EXPECT_EQ(GetParent(window.Handle()), host.get());
+    EXPECT_TRUE(window.IsVisible());
+    EXPECT_EQ(window.Width(), 300);
+    EXPECT_THAT(Painting(window.Handle()), HasSubstr(control.designText));
+
+    host.reset();
+    EXPECT_FALSE(Call(com::Query<IOleObject>(embedded), &IOleObject::GetClientSite));
+}
+
+TEST_P(ControlTest, LetsItsServerUnloadAlsoWithItsDialogOpen) {
+    auto object = Create(progId);
+    if (!control.show.empty()) {
+        sim::Invoke(object, control.show);
+        EXPECT_TRUE(std::ranges::any_of(test::ThreadWindows(), IsWindowVisible));
+    }
+    object.Reset();
+    EXPECT_TRUE(std::ranges::none_of(test::ThreadWindows(), IsWindowVisible));
+    CoFreeUnusedLibrariesEx(0, 0);
+    EXPECT_EQ(GetModuleHandleA(file.c_str()), nullptr);
+    test::Pump();  // a hook or a timer that was left behind would crash here
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ControlTest, testing::ValuesIn(kControls),
+                         [](const auto& test) { return test.param.name; });
+
+}  // namespace

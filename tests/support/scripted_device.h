@@ -1,0 +1,63 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "sim/cable.h"
+
+namespace test {
+
+struct Exchange {
+    std::string request;
+    std::string response;
+};
+
+// A device at the far end of a real serial line, which expects exactly the listed bytes in their
+// order. Any other byte fails the test, and so does an exchange that is left over.
+class ScriptedDevice {
+public:
+    explicit ScriptedDevice(sim::Cable cable);
+    ~ScriptedDevice() { Verify(); }
+
+    std::string Port() const { return sim::HostEnd(cable_); }
+
+    // Bytes as they are on the wire.
+    void ExpectBytes(const std::vector<Exchange>& exchanges);
+
+    // Sends without being asked.
+    void Say(std::string_view bytes) { end_.Write(bytes); }
+
+    // Returns when the last expected exchange has been answered.
+    void AwaitExpected();
+
+    // Checks that all that was expected has come, and nothing else. Runs at the end anyway.
+    void Verify();
+
+private:
+    void OnBytes(std::string_view bytes);
+
+    sim::Cable cable_;
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::deque<Exchange> expected_;
+    std::string unmatched_;
+    sim::DeviceEnd end_;
+};
+
+// The controller box, scripted. It stores its port in the settings, so that the link finds it.
+class ScriptedBox : public ScriptedDevice {
+public:
+    ScriptedBox();
+
+    // Command lines and their replies, without the closing CR and the echo. An empty reply is
+    // silence after the echo; the lines of a longer one are separated by CR.
+    void Expect(const std::vector<Exchange>& lines);
+
+    // What the first Controller object of a process exchanges with a healthy box.
+    void ExpectStartUp();
+};
+
+}  // namespace test
