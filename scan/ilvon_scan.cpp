@@ -1,0 +1,130 @@
+#include "scan/ilvon_scan.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "clib/host_spectrum.h"
+#include "clib/number.h"
+#include "scan/auto_scan.h"
+#include "scan/detector_state.h"
+#include "scan/link_hold.h"
+
+namespace {
+
+constexpr int kReplyTimeout = 1000;
+constexpr int kEchoTimeout = 1000;
+constexpr int kShortestTimeout = 1;
+constexpr int kStatusQueries = 5;
+constexpr DWORD kStatusPause = 100;
+constexpr double kMinExposure = 60.0;
+constexpr char kOk[] = "OK";
+constexpr char kStatusCommand[] = "xstx";
+
+ui::SharedPanel<CIlvonScan> AutoScanDialog([] { ScanInitialized = false; });
+
+// An offline link makes up an "OK" for every command, and a zero byte on a silent line.
+bool IsMadeUp(const std::string& reply, const com::Ptr<IController>& link) {
+    return reply == kOk && com::Call(link, &IController::ReceiveChar, kShortestTimeout) == 0;
+}
+
+}  // namespace
+
+std::optional<int> CIlvonScan::ExposureArgument(double exposureTime) {
+    if (!std::isfinite(exposureTime)) return std::nullopt;
+    return number::ToInt(std::max(exposureTime, kMinExposure));
+}
+
+CIlvonScan::CIlvonScan()
+    : controller_(com::TryCreate<Controller, IController>()),
+      auxReadings_(com::TryCreate<AuxReadings, IAuxReadings>()),
+      panel_(AutoScanDialog, *this) {
+    if (ScanInitialized) return;
+    SetMaxOverrangeChannels(kDefaultMaxOverrangeChannels);
+    BlockSize = CIniHelper().GetInt("Communication32", "BlockSize", kDefaultBlockSize);
+    ScanInitialized = true;
+}
+
+bool CIlvonScan::AutoScanWithLastParameters() {
+    CIniHelper settings(AutoScanSettings::kSection);
+    const AutoScanSettings last = AutoScanSettings::Read(settings);
+    return AutoScan(ActiveSpectrum().Get(), last.maxIntegratorCount, last.saturationLevel,
+                    last.numScans);
+}
+
+void CIlvonScan::ShowAutoScan() {
+    if (const HWND window = panel_.Show<CAutoScan>()) SetForegroundWindow(window);
+}
+
+void CIlvonScan::SetNumChannels(long count) {
+    if (!controller_) return;
+    Ask(text::Format("SNCH %ld", count));
+    NumChannels = count;
+}
+
+void CIlvonScan::SetMaxOverrangeChannels(long count) {
+    if (!controller_) return;
+    Ask(text::Format("smxp %ld", count));
+    MaxOverrangeChannels = count;
+}
+
+void CIlvonScan::SetGain(long gain) {
+    if (!controller_) return;
+    const std::lock_guard lock(ScanLock);
+    Ask(text::Format("sgai %ld", gain));
+    Gain = gain;
+}
+
+// Empty when no reply came.
+std::string CIlvonScan::Ask(const std::string& command) {
+    if (!controller_) return {};
+    return com::Call(controller_, &IController::SendWaitReply, command, kReplyTimeout);
+}
+
+// A start has no reply, and a detector that missed it is ready at once, with the channels of the
+// scan before. Only the echo tells, and the link keeps the outcome of its own check to itself.
+bool CIlvonScan::Start(const std::string& command) {
+    if (!controller_) return false;
+    const LinkHold hold(controller_);
+    com::Call(controller_, &IController::Send, command, false);
+    Bytes echo(command.size());
+    if (!ReceiveBytes(controller_, echo, kEchoTimeout)) return false;
+    if (std::ranges::equal(echo, command)) return true;
+    com::Call(controller_, &IController::Clear);
+    return false;
+}
+
+void CIlvonScan::SetBlockLength(int channels) {
+    Ask(text::Format("SBBL %d", channels));
+}
+
+bool CIlvonScan::SetExposure(int exposureTime) {
+    return text::Contains(Ask(text::Format("sxpo %d", exposureTime)), kOk);
+}
+
+bool CIlvonScan::SetIntegratorLimit(int count) {
+    return Ask(text::Format("slev %d", count)) == kOk;
+}
+
+bool CIlvonScan::StartScan(int numScans) {
+    return Start(text::Format("scan %d\r", numScans));
+}
+
+bool CIlvonScan::StartIntegration(int saturationLevel, int numScans) {
+    return Start(text::Format("intg %d %d\r", saturationLevel, numScans));
+}
+
+std::optional<int> CIlvonScan::GetIntegratorCount() {
+    return ParseStatus(Ask(kStatusCommand)).integratorCount;
+}
+
+// Nothing when the link is offline. Its port may still be open and carry blocks, but the detector
+// was then neither told the exposure nor waited for.
+std::optional<DetectorStatus> CIlvonScan::QueryStatus() {
+    for (int query = 1;; ++query) {
+        const std::string reply = Ask(kStatusCommand);
+        if (IsMadeUp(reply, controller_)) return std::nullopt;
+        const DetectorStatus status = ParseStatus(reply);
+        if ((status.exposureTime && status.validScans) || query == kStatusQueries) return status;
+        Sleep(kStatusPause);
+    }
+}

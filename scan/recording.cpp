@@ -1,0 +1,176 @@
+// The members of CIlvonScan that expose the detector and fill a spectrum.
+#include <cmath>
+#include <new>
+
+#include "clib/double_array.h"
+#include "clib/host_spectrum.h"
+#include "clib/ini_helper.h"
+#include "clib/number.h"
+#include "scan/detector_state.h"
+#include "scan/ilvon_scan.h"
+
+struct CIlvonScan::Recording {
+    DATE startTime = 0.0;
+    DATE endTime = 0.0;
+    DetectorStatus status;
+    CDoubleArray channels;
+};
+
+namespace {
+
+constexpr DWORD kTick = 250;
+constexpr int kIntegrationRange = 65535;
+
+// Raises for an object that is no spectrum.
+com::Ptr<ISpectrum> AsSpectrum(IDispatch* object) {
+    com::Ptr<ISpectrum> spectrum = com::Query<ISpectrum>(object);
+    if (!spectrum) com::Raise(E_POINTER);
+    return spectrum;
+}
+
+// False when the user has cancelled.
+bool Tick(const Progress& progress, std::optional<long> position = std::nullopt) {
+    Sleep(kTick);
+    if (position) progress.SetPosition(*position);
+    return !progress.IsCancelled();
+}
+
+bool AwaitTicks(const Progress& progress, int ticks) {
+    for (int done = 0; done < ticks; ++done) {
+        if (!Tick(progress, done + 1)) return false;
+    }
+    return true;
+}
+
+double ShareOf(int count, double percent) {
+    return std::trunc(count * percent / 100.0);
+}
+
+}  // namespace
+
+bool CIlvonScan::Scan(IDispatch* spectrum, int numScans, double exposureTime) {
+    if (spectrum == nullptr) return false;
+    const com::Ptr<ISpectrum> target = AsSpectrum(spectrum);
+    const std::optional<int> exposure = ExposureArgument(exposureTime);
+    if (!exposure || exposureTime <= 0.0 || numScans < 1) return false;
+
+    const std::lock_guard lock(ScanLock);
+    if (!SetExposure(*exposure)) return false;
+    const int ticks = number::ClampToInt((numScans * exposureTime + kTick - 1) / kTick);
+    const std::optional<Recording> recording = Record(ticks, [&](const Progress& progress) {
+        return StartScan(numScans) && AwaitTicks(progress, ticks);
+    });
+    if (!recording) return false;
+
+    const DetectorStatus& status = recording->status;
+    Fill(target, *recording, status.validScans.value_or(numScans),
+         status.exposureTime ? *status.exposureTime : exposureTime);
+    return true;
+}
+
+bool CIlvonScan::AutoScan(IDispatch* spectrum, int maxIntegratorCount, double saturationLevel,
+                          int numScans) {
+    if (spectrum == nullptr) return false;
+    const com::Ptr<ISpectrum> target = AsSpectrum(spectrum);
+    const std::optional<int> level = number::ToInt(saturationLevel);
+    if (!level || saturationLevel <= 0.0 || numScans < 1 || maxIntegratorCount < 1) return false;
+
+    const std::lock_guard lock(ScanLock);
+    if (!SetIntegratorLimit(maxIntegratorCount)) return false;
+    const std::optional<Recording> recording =
+        Record(kIntegrationRange, [&](const Progress& progress) {
+            return StartIntegration(*level, numScans) &&
+                   AwaitIntegrator(progress, maxIntegratorCount, saturationLevel);
+        });
+    if (!recording) return false;
+
+    const int scans = recording->status.validScans.value_or(numScans);
+    const double total = recording->status.exposureTime.value_or(0);
+    Fill(target, *recording, scans, scans != 0 ? total / scans : 0.0);
+    return true;
+}
+
+double CIlvonScan::GetSignalLevel(double exposureTime) {
+    const std::optional<int> exposure = ExposureArgument(exposureTime);
+    if (!exposure) return 0.0;
+
+    const std::lock_guard lock(ScanLock);
+    SetExposure(*exposure);
+    if (!StartScan(1)) return 0.0;
+    com::Call(controller_, &IController::WaitReady);
+    const std::string reply = Ask("XMAX");
+    return ParseTagDouble(reply, CIniHelper().GetText("Scan", "SignalLevelTag", "Mean="));
+}
+
+// `expose` starts the detector and follows it; it gives false when that fails or is cancelled.
+std::optional<CIlvonScan::Recording> CIlvonScan::Record(long progressRange,
+                                                        const Exposure& expose) {
+    const Progress progress;
+    progress.SetRange(progressRange);
+    progress.SetPosition(0);
+    progress.SetText("Scanning...");
+
+    Recording recording{.startTime = LocalTimeNow()};
+    const bool complete =
+        expose(progress) && AwaitEnd(progress, recording) && ReadOut(progress, recording);
+    progress.Close();
+    if (!complete) return std::nullopt;
+    return recording;
+}
+
+bool CIlvonScan::AwaitIntegrator(const Progress& progress, int maxCount, double saturationLevel) {
+    const double target = ShareOf(maxCount, saturationLevel);
+    // The detector is told whole percent, so it may stop short of a target with a fraction.
+    const double sufficient = ShareOf(maxCount, std::trunc(saturationLevel));
+    while (const std::optional<int> count = GetIntegratorCount()) {
+        const double position =
+            target > 0.0 ? static_cast<double>(*count) * kIntegrationRange / target : kIntegrationRange;
+        if (!Tick(progress, number::ClampToInt(position))) return false;
+        if (*count >= sufficient || target == 0.0) return true;
+    }
+    return false;
+}
+
+// The link takes a lost reply for "ready", so the status has to agree before the wait is over.
+bool CIlvonScan::AwaitEnd(const Progress& progress, Recording& recording) {
+    do {
+        if (com::Call(controller_, &IController::IsScanReady) == 0) continue;
+        recording.endTime = LocalTimeNow();
+        const std::optional<DetectorStatus> status = QueryStatus();
+        if (!status) return false;
+        recording.status = *status;
+        if (!status->scanning) return true;
+    } while (Tick(progress));
+    return false;
+}
+
+bool CIlvonScan::ReadOut(const Progress& progress, Recording& recording) {
+    progress.SetText("Receiving data...");
+    const int reported = recording.status.channels.value_or(0);
+    const long count = reported >= 1 ? reported : NumChannels.load();
+    if (count < 1) return false;
+    try {
+        return ReadChannels(recording.channels.Alloc(static_cast<size_t>(count)), progress);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+void CIlvonScan::Fill(const com::Ptr<ISpectrum>& spectrum, const Recording& recording, int numScans,
+                      double exposureTime) {
+    // First, so that a list that cannot be made leaves the old data with their own channel count.
+    const com::Ptr<INumberList> data = recording.channels.ToNumberList();
+    com::Call(spectrum, &ISpectrum::put_NumChannels,
+              static_cast<long>(recording.channels.Values().size()));
+    com::Call(spectrum, &ISpectrum::put_Data, data);
+    WriteStationMetadata(spectrum);
+    com::Call(spectrum, &ISpectrum::put_StartTime, recording.startTime);
+    com::Call(spectrum, &ISpectrum::put_EndTime, recording.endTime);
+    com::Call(spectrum, &ISpectrum::put_AuxReadingA,
+              com::Call(auxReadings_, &IAuxReadings::get_ReadingA));
+    com::Call(spectrum, &ISpectrum::put_AuxReadingB,
+              com::Call(auxReadings_, &IAuxReadings::get_ReadingB));
+    com::Call(spectrum, &ISpectrum::put_NumScans, numScans);
+    com::Call(spectrum, &ISpectrum::put_ExposureTime, exposureTime);
+    com::Call(spectrum, &ISpectrum::put_MaxValue, com::Call(spectrum, &ISpectrum::get_DataMax));
+}
