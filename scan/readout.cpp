@@ -30,7 +30,8 @@ Frame RequestWithRepeats(const com::Ptr<IController>& link, const char* request,
     Frame frame = Request(link, request, length);
     for (int tries = 1; !frame.payload && tries < kTriesPerBlock; ++tries) {
         com::Call(link, &IController::Clear);
-        frame.payload = Request(link, frame.announced ? kRepeatBlock : whenUnanswered, length).payload;
+        frame.payload =
+            Request(link, frame.announced ? kRepeatBlock : whenUnanswered, length).payload;
     }
     return frame;
 }

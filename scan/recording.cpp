@@ -123,8 +123,9 @@ bool CIlvonScan::AwaitIntegrator(const Progress& progress, int maxCount, double 
     // The detector is told whole percent, so it may stop short of a target with a fraction.
     const double sufficient = ShareOf(maxCount, std::trunc(saturationLevel));
     while (const std::optional<int> count = GetIntegratorCount()) {
-        const double position =
-            target > 0.0 ? static_cast<double>(*count) * kIntegrationRange / target : kIntegrationRange;
+        const double position = target > 0.0
+                                    ? static_cast<double>(*count) * kIntegrationRange / target
+                                    : kIntegrationRange;
         if (!Tick(progress, number::ClampToInt(position))) return false;
         if (*count >= sufficient || target == 0.0) return true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/controller_box.h"
+#include "sim/detector.h"
 
 namespace sim {
 
@@ -11,7 +12,8 @@ class SIM_API SimulatedStation {
 public:
     SimulatedStation();
 
-    ControllerBox box{{}};
+    Detector detector;
+    ControllerBox box{{&detector}};
 };
 
 }  // namespace sim

@@ -22,6 +22,8 @@ struct DialogEntry {
 constexpr DialogEntry kDialogs[] = {
     {"Controller", L"KorvexController.Controller", L"ShowTerminalControl"},
     {"ZephDDE", L"KorvexController.ZephDDE", L"ShowDDE"},
+    {"ZephIlvonFixed", L"KorvexIlvon.ZephIlvonFixed", L"ShowSpectrograph"},
+    {"ZephScan", L"KorvexIlvon.ZephScan", L"ShowAutoScan"},
 };
 // clang-format on
 

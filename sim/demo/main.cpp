@@ -1,5 +1,6 @@
 // A small host that runs the registered controls on the simulated station.
 //
+//   demo --record FILE                      records a spectrum and saves its channels as CSV
 //   demo CONTROL                            opens that control's dialog
 //   demo --pose FILE CONTROL [BUTTON...]    holds the dialog still for a picture
 #include <cstdio>
@@ -8,14 +9,31 @@
 #include "clib/com/apartment.h"
 #include "clib/number.h"
 #include "sim/demo/dialogs.h"
+#include "sim/demo/measurement.h"
+#include "sim/demo/report.h"
 #include "sim/station.h"
 
 namespace {
+
+bool Record(const char* csvFile) {
+    const com::Ptr<ISpectrum> spectrum = demo::Measure();
+    if (!spectrum) {
+        std::puts("Failed: no spectrum was recorded");
+        return false;
+    }
+    demo::PrintMetadata(spectrum);
+    const bool saved = demo::WriteCsv(spectrum, csvFile);
+    std::printf("%s %s\n", saved ? "Saved the channels in" : "Failed: cannot write", csvFile);
+    return saved;
+}
 
 bool Run(std::span<char*> arguments) {
     const com::Apartment apartment;
     const sim::SimulatedStation station;
 
+    if (arguments.size() == 2 && arguments[0] == std::string_view("--record")) {
+        return Record(arguments[1]);
+    }
     demo::Pose pose;
     if (arguments.size() >= 3 && arguments[0] == std::string_view("--pose")) {
         pose.signalFile = arguments[1];

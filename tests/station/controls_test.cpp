@@ -43,6 +43,10 @@ const ControlCase kControls[] = {
      "{7F2F5D6D-1AA7-48BE-89D3-9EC6DA31119B}", 105, true, L""},
     {"KorvexController", "ZephDDE", "{9F9DB64C-6849-476C-898E-FD1369F4D2B6}",
      "{A5D9FDAB-5571-42E3-93CB-787EB62DC9E9}", 107, true, L"ShowDDE"},
+    {"KorvexIlvon", "ZephScan", "{4C44160E-74FF-11D4-866C-A692FC678E1D}",
+     "{4C44160D-74FF-11D4-866C-A692FC678E1D}", 201, false, L"ShowAutoScan"},
+    {"KorvexIlvon", "ZephIlvonFixed", "{DD15F054-13B3-11D5-A1F2-00500456F6F7}",
+     "{DD15F053-13B3-11D5-A1F2-00500456F6F7}", 106, true, L"ShowSpectrograph"},
 };
 
 class ControlTest : public test::Fixture, public testing::WithParamInterface<ControlCase> {
