@@ -2,10 +2,14 @@
 
 #include "clib/com/call.h"
 #include "clib/com/create.h"
-#include "clib/ini_helper.h"
 
 last_scan::Parameters last_scan::Read() {
-    CIniHelper settings(kSection);
+    CIniHelper settings;
+    return Read(settings);
+}
+
+last_scan::Parameters last_scan::Read(CIniHelper& settings) {
+    settings.SetSection(kSection);
     return {settings.GetDouble(kExposureKey, kDefaultExposure),
             settings.GetInt(kNumScansKey, kDefaultNumScans)};
 }

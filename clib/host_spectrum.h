@@ -2,6 +2,7 @@
 #pragma once
 
 #include "clib/com/ptr.h"
+#include "clib/ini_helper.h"
 #include "idl/Outside.h"
 
 // The exposure, in ms, of the readout that empties the detector before a scan.
@@ -22,6 +23,8 @@ struct Parameters {
 };
 
 Parameters Read();
+// Makes the section the helper's current one.
+Parameters Read(CIniHelper& settings);
 
 }  // namespace last_scan
 

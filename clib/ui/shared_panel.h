@@ -90,6 +90,12 @@ public:
     PanelUser& operator=(const PanelUser&) = delete;
     ~PanelUser() { shared_.Leave(worker_); }
 
+    // For a panel that has to exist before the first show. Makes no window.
+    template <class PanelClass>
+    void Make() {
+        shared_.template BindTo<PanelClass>(worker_);
+    }
+
     // Gives the panel's window, or null when it cannot be made.
     template <class PanelClass>
     HWND Show() {
