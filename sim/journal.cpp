@@ -77,6 +77,12 @@ void Restore(const std::string& call) {
     Disturb(call, {});
 }
 
+bool Note(const std::string& call, const std::string& arguments) {
+    const Disturbance disturbance = Record(call, arguments);
+    if (disturbance.action) disturbance.action();
+    return SUCCEEDED(disturbance.code) && !disturbance.refuse;
+}
+
 int LiveObjects(const std::string& className) {
     const std::lock_guard lock(StateMutex());
     return liveObjects[className];

@@ -37,6 +37,10 @@ SIM_API void Refuse(const std::string& call, When when = {});
 SIM_API void Before(const std::string& call, std::function<void()> action, When when = {});
 SIM_API void Restore(const std::string& call);
 
+// For a stand-in in another library: enters a call, and gives false when it is to fail or be
+// refused.
+SIM_API bool Note(const std::string& call, const std::string& arguments);
+
 // How many objects of a stand-in class exist.
 SIM_API int LiveObjects(const std::string& className);
 

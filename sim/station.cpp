@@ -6,6 +6,7 @@
 #include "sim/classes.h"
 #include "sim/settings.h"
 #include "sim/stand_in.h"
+#include "sim/usb_spectrometers.h"
 
 namespace sim {
 namespace {
@@ -51,6 +52,7 @@ private:
 
 SimulatedStation::SimulatedStation() {
     FillInSettings();
+    InstallUsbDriver();
     WriteIfAbsent("COMMUNICATION32", "Com", HostEnd(Cable::kController));
 }
 
