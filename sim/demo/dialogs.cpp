@@ -21,6 +21,7 @@ struct DialogEntry {
 // clang-format off
 constexpr DialogEntry kDialogs[] = {
     {"Controller", L"KorvexController.Controller", L"ShowTerminalControl"},
+    {"OOISpec", L"KorvexOOI.OOISpec", L"ShowSpectrograph"},
     {"ZephDDE", L"KorvexController.ZephDDE", L"ShowDDE"},
     {"ZephIlvonFixed", L"KorvexIlvon.ZephIlvonFixed", L"ShowSpectrograph"},
     {"ZephScan", L"KorvexIlvon.ZephScan", L"ShowAutoScan"},

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "clib/com/handle.h"
+#include "ooi/driver_api.h"
+
+// Users with equal keys share a slot, and with it one instance of the driver library.
+struct SlotKey {
+    std::string serial;  // empty for whichever spectrometer the driver picks
+    int deviceType = 0;
+
+    bool operator==(const SlotKey&) const = default;
+};
+
+// One user's hold on one of the sixteen slots of the process, and on that slot's library.
+class SlotBinding {
+public:
+    // The first of a process clears away the copies that earlier processes have left.
+    SlotBinding();
+    SlotBinding(const SlotBinding&) = delete;
+    SlotBinding& operator=(const SlotBinding&) = delete;
+    ~SlotBinding() { Close(); }
+
+    // Only while closed. The slot stays taken when its library does not load.
+    bool Open(const SlotKey& key);
+    void Close();
+
+    bool IsLoaded() const { return entryPoints_.has_value(); }
+
+    // These three are for a loaded binding only. The holder of the lock may take it again.
+    const EntryPoints& Driver() const { return entryPoints_.value(); }
+    [[nodiscard]] std::unique_lock<std::recursive_mutex> Lock() const;
+    const SlotKey& Key() const;
+
+private:
+    std::optional<size_t> slot_;
+    com::Library library_;
+    std::optional<EntryPoints> entryPoints_;
+};
