@@ -24,6 +24,7 @@ constexpr DialogEntry kDialogs[] = {
     {"OOISpec", L"KorvexOOI.OOISpec", L"ShowSpectrograph"},
     {"ZephDDE", L"KorvexController.ZephDDE", L"ShowDDE"},
     {"ZephIlvonFixed", L"KorvexIlvon.ZephIlvonFixed", L"ShowSpectrograph"},
+    {"ZephLift", L"KorvexLift.ZephLift", L"ShowLiftControl"},
     {"ZephScan", L"KorvexIlvon.ZephScan", L"ShowAutoScan"},
 };
 // clang-format on

@@ -47,6 +47,8 @@ const ControlCase kControls[] = {
      "{4C44160D-74FF-11D4-866C-A692FC678E1D}", 201, false, L"ShowAutoScan"},
     {"KorvexIlvon", "ZephIlvonFixed", "{DD15F054-13B3-11D5-A1F2-00500456F6F7}",
      "{DD15F053-13B3-11D5-A1F2-00500456F6F7}", 106, true, L"ShowSpectrograph"},
+    {"KorvexLift", "ZephLift", "{CED3EEA1-7D48-11D4-866C-00E098701FA6}",
+     "{CED3EEA0-7D48-11D4-866C-00E098701FA6}", 201, false, L"ShowLiftControl"},
     {"KorvexOOI", "OOISpec", "{B4CA5E91-7ACE-11D4-866C-0800460222F0}",
      "{B4CA5E90-7ACE-11D4-866C-0800460222F0}", 201, false, L"ShowSpectrograph"},
 };
