@@ -16,16 +16,20 @@ struct DialogEntry {
     const char* name;
     const wchar_t* progId;
     const wchar_t* method;
+    std::vector<std::string> arguments;
 };
 
 // clang-format off
-constexpr DialogEntry kDialogs[] = {
+const DialogEntry kDialogs[] = {
     {"Controller", L"KorvexController.Controller", L"ShowTerminalControl"},
+    {"InputBox", L"KorvexTools.ZephTools", L"ShowInputBox", {"Tonight's run\nName of the site:", "Roof"}},
     {"OOISpec", L"KorvexOOI.OOISpec", L"ShowSpectrograph"},
+    {"SelectSpectrum", L"KorvexTools.ZephTools", L"ShowSelectSpec", {"Which is the dark spectrum?"}},
     {"ZephDDE", L"KorvexController.ZephDDE", L"ShowDDE"},
     {"ZephIlvonFixed", L"KorvexIlvon.ZephIlvonFixed", L"ShowSpectrograph"},
     {"ZephLift", L"KorvexLift.ZephLift", L"ShowLiftControl"},
     {"ZephScan", L"KorvexIlvon.ZephScan", L"ShowAutoScan"},
+    {"ZephTools", L"KorvexTools.ZephTools", L"ShowLevelMeter"},
 };
 // clang-format on
 
@@ -78,7 +82,7 @@ void Run(const DialogEntry& entry) {
 
     const com::Ptr<IDispatch> control = com::CreateByProgId(entry.progId);
     SetTimer(nullptr, 0, kWatchPeriod, Watch);
-    sim::Invoke(control, entry.method);
+    sim::Invoke(control, entry.method, entry.arguments);
     for (MSG message; GetMessageA(&message, nullptr, 0, 0) > 0;) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
@@ -94,7 +98,7 @@ bool ShowDialog(const std::string& name, const Pose& pose) {
         Run(entry);
         return true;
     }
-    std::printf("These controls have a dialog:\n");
+    std::printf("These dialogs can be opened:\n");
     for (const DialogEntry& entry : kDialogs) std::printf("  %s\n", entry.name);
     return false;
 }

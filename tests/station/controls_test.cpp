@@ -51,6 +51,8 @@ const ControlCase kControls[] = {
      "{CED3EEA0-7D48-11D4-866C-00E098701FA6}", 201, false, L"ShowLiftControl"},
     {"KorvexOOI", "OOISpec", "{B4CA5E91-7ACE-11D4-866C-0800460222F0}",
      "{B4CA5E90-7ACE-11D4-866C-0800460222F0}", 201, false, L"ShowSpectrograph"},
+    {"KorvexTools", "ZephTools", "{EFC5BFE4-60D2-11D4-866C-E8F8B765891D}",
+     "{EFC5BFE3-60D2-11D4-866C-E8F8B765891D}", 201, false, L"ShowLevelMeter"},
 };
 
 class ControlTest : public test::Fixture, public testing::WithParamInterface<ControlCase> {

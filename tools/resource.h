@@ -1,0 +1,15 @@
+#pragma once
+
+#define IDB_ZEPHTOOLS 201
+
+#define IDD_SELECT_SPECTRUM 106
+#define IDD_INPUT_BOX 107
+#define IDC_INPUT 224
+#define IDC_SPECTRA 228
+#define IDC_MESSAGE 232
+
+#define IDD_LEVEL_METER 201
+#define IDC_LEVEL_BAR 209
+#define IDC_OPTIMIZE_SIGNAL 210
+#define IDC_START_STOP 211
+#define IDC_LOG 231
