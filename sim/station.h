@@ -2,6 +2,7 @@
 
 #include "sim/controller_box.h"
 #include "sim/detector.h"
+#include "sim/output_port.h"
 
 namespace sim {
 
@@ -13,7 +14,8 @@ public:
     SimulatedStation();
 
     Detector detector;
-    ControllerBox box{{&detector}};
+    OutputPort port;
+    ControllerBox box{{&detector, &port}};
 };
 
 }  // namespace sim

@@ -28,6 +28,7 @@ const DialogEntry kDialogs[] = {
     {"ZephDDE", L"KorvexController.ZephDDE", L"ShowDDE"},
     {"ZephIlvonFixed", L"KorvexIlvon.ZephIlvonFixed", L"ShowSpectrograph"},
     {"ZephLift", L"KorvexLift.ZephLift", L"ShowLiftControl"},
+    {"ZephPort", L"KorvexPort.ZephPort", L"ShowPortControl"},
     {"ZephScan", L"KorvexIlvon.ZephScan", L"ShowAutoScan"},
     {"ZephTools", L"KorvexTools.ZephTools", L"ShowLevelMeter"},
 };

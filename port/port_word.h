@@ -1,0 +1,18 @@
+// The word that the box keeps for its output port: bit i is the physical state of line i.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+using PortWord = std::uint32_t;
+
+inline constexpr int kPortBits = 32;
+
+constexpr bool IsPortBit(int bit) {
+    return bit >= 0 && bit < kPortBits;
+}
+
+// The hexadecimal number behind the first '=' of a reply, 0 when no digit follows it. Nothing for a
+// reply without '=', and for a number that is negative or needs more than 32 bits.
+std::optional<PortWord> ParsePortWord(std::string_view reply);

@@ -1,0 +1,165 @@
+#include "idl/KorvexPort.h"
+#include "port/port_word.h"
+#include "tests/support/broken_class.h"
+#include "tests/support/link_fixture.h"
+
+namespace {
+
+com::Ptr<IZephPort> MakePort() {
+    return com::Create<ZephPort, IZephPort>();
+}
+
+TEST(PortWordTest, IsTheHexadecimalNumberBehindTheFirstEqualsSign) {
+    const std::pair<const char*, std::optional<PortWord>> cases[] = {
+        {"Port=00a5", 0xA5},
+        {"= \t+0X1Fh", 0x1F},
+        {"a=12=34", 0x12},
+        {"Port=none", 0},
+        {"Port=", 0},
+        {"Port=80000001", 0x80000001},
+        {"Port=00FFFFFFFF", 0xFFFFFFFF},
+        {"Port=100000000", std::nullopt},
+        {"Port=-1", std::nullopt},
+        {"OK", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [reply, word] : cases) EXPECT_EQ(ParsePortWord(reply), word) << reply;
+}
+
+using PortTest = test::LinkFixture;
+
+TEST_F(PortTest, SwitchesOneBitAndKeepsTheOthers) {
+    const auto port = MakePort();
+    box.Expect({{"XOPR", "Port=0012"}, {"SPRT 0013", "OK"}});
+    Call(port, &IZephPort::SetIndivBit, 0, -1);
+    box.Expect({{"XOPR", "Port=1a0ff"}, {"SPRT 1A0F7", "OK"}});
+    Call(port, &IZephPort::put_Bit, 3, 0);
+
+    box.Expect({{"XOPR", "Port=0000"}, {"SPRT 80000000", "OK"}});
+    Call(port, &IZephPort::put_Bit, 31, 1);
+    box.Expect({{"XOPR", "Port=80000000"}, {"XOPR", "Port=80000000"}});
+    EXPECT_EQ(Call(port, &IZephPort::get_Bit, 31), 1);
+    EXPECT_EQ(Call(port, &IZephPort::get_Bit, 30), 0);
+    box.Expect({{"XOPR", "Port=FFFFFFFF"}, {"SPRT FFFFFFFE", "OK"}});
+    Call(port, &IZephPort::put_Bit, 0, 0);
+
+    for (const int bit : {-1, 32, INT_MIN, INT_MAX}) {
+        Call(port, &IZephPort::put_Bit, bit, 1);
+        EXPECT_EQ(Call(port, &IZephPort::get_Bit, bit), 0);
+    }
+}
+
+TEST_F(PortTest, DispatchesOnlyCompleteCommandsAndReportsTheOutcome) {
+    const auto port = MakePort();
+    EXPECT_EQ(Call(port, &IZephPort::Test, " set 10 "), 1);
+    box.Expect({{"XOPR", "Port=0001"}, {"SPRT 0401", "OK"}});
+    EXPECT_EQ(Call(port, &IZephPort::Dispatch, " set 10 "), 1);
+    box.Expect({{"XOPR", "Port=0401"}, {"SPRT 0400", "OK"}});
+    EXPECT_EQ(Call(port, &IZephPort::Dispatch, "CLEAR 0"), 1);
+
+    for (const char* line : {"Set", " Clear \t", "Toggle 3", ""}) {
+        EXPECT_EQ(Call(port, &IZephPort::Test, line), 0) << line;
+        EXPECT_EQ(Call(port, &IZephPort::Dispatch, line), 0) << line;
+    }
+    EXPECT_EQ(Call(port, &IZephPort::Dispatch, "Set 32"), 0);
+
+    for (const char* refusal : {"ok", "NOT OK", ""}) {
+        box.Expect({{"XOPR", "Port=0000"}, {"SPRT 0002", refusal}});
+        EXPECT_EQ(Call(port, &IZephPort::Dispatch, "Set 1"), 0) << refusal;
+    }
+    box.Expect({{"XOPR", "?CMD"}, {"XOPR", ""}});
+    EXPECT_EQ(Call(port, &IZephPort::Dispatch, "Set 1"), 0);
+    EXPECT_EQ(Call(port, &IZephPort::Dispatch, "Clear 1"), 0);
+}
+
+TEST_F(PortTest, AppliesInversionAndStartUpStatesOnceAndUpToTheFirstUnnamedBit) {
+    test::WriteSettings("OutPort", {{"PortBit0Name", "untouched"},
+                                    {"PortBit0ON", "True"},
+                                    {"PortBit1Name", "starts off"},
+                                    {"PortBit1Ini", "True"},
+                                    {"PortBit2Name", "starts on"},
+                                    {"PortBit2Ini", "True"},
+                                    {"PortBit2ON", "True"},
+                                    {"PortBit3Name", "inverted, starts on"},
+                                    {"PortBit3Invert", "True"},
+                                    {"PortBit3Ini", "True"},
+                                    {"PortBit3ON", "True"},
+                                    {"PortBit5Name", "behind the gap"},
+                                    {"PortBit5Invert", "True"},
+                                    {"PortBit5Ini", "True"}});
+    box.Expect({{"XOPR", "Port=000A"}, {"SPRT 0008", "ERR"}});
+    box.Expect({{"XOPR", "Port=000A"}, {"SPRT 000E", "OK"}});
+    box.Expect({{"XOPR", "Port=000E"}, {"SPRT 0006", "OK"}});
+    MakePort();
+    box.Verify();
+
+    const auto port = MakePort();
+    box.Expect({{"XOPR", "Port=0006"}, {"XOPR", "Port=0006"}});
+    EXPECT_EQ(Call(port, &IZephPort::get_Bit, 3), 1);
+    EXPECT_EQ(Call(port, &IZephPort::get_Bit, 5), 0);
+    box.Expect({{"XOPR", "Port=0006"}, {"SPRT 000E", "OK"}});
+    Call(port, &IZephPort::put_Bit, 3, 0);
+}
+
+TEST_F(PortTest, StartsNoMoreThanThirtyTwoBits) {
+    for (int bit = 0; bit < 40; ++bit) {
+        const std::string key = "PortBit" + std::to_string(bit);
+        test::WriteSettings("OutPort", {{key + "Name", "x"},
+                                        {key + "Invert", "True"},
+                                        {key + "Ini", bit >= 31 ? "True" : "False"}});
+    }
+    box.Expect({{"XOPR", "Port=0000"}, {"SPRT 80000000", "OK"}});
+    MakePort();
+}
+
+TEST_F(PortTest, FindsShutterAndLampAtTheirBitsAndTellsTheStateReadBack) {
+    test::WriteSettings("OutPort", {{"Shutter", "4"}, {"HGLamp", "8"}});
+    const auto port = MakePort();
+    box.Expect({{"XOPR", "Port=0000"}, {"SPRT 0010", "OK"}, {"XOPR", "Port=0010"}});
+    Call(port, &IZephPort::put_Shutter, 2);
+    EXPECT_EQ(Call(port, &IZephPort::get_Shutter), 1);
+    box.Expect({{"XOPR", "Port=0110"}, {"SPRT 0010", "OK"}, {"XOPR", "Port=0010"}});
+    Call(port, &IZephPort::put_HGLamp, 0);
+    EXPECT_EQ(Call(port, &IZephPort::get_HGLamp), 0);
+
+    const auto shutter = &IZephPort::ShutterOnOff;
+    const auto lamp = &IZephPort::HGLampOnOff;
+    const struct {
+        decltype(shutter) toggle;
+        std::string before, written, after;
+        test::Box message;
+    } cases[] = {
+        {shutter, "0000", "0010", "0010", {"The shutter is now closed.", "Shutter Control"}},
+        {shutter, "0010", "0000", "0000", {"The shutter is now open.", "Shutter Control"}},
+        {lamp, "0000", "0100", "0100", {"The HG lamp is now on.", "HG Control"}},
+        {lamp, "0000", "0100", "0000", {"The HG lamp is now off.", "HG Control"}},
+    };
+    for (const auto& [toggle, before, written, after, message] : cases) {
+        box.Expect({{"XOPR", "Port=" + before},
+                    {"XOPR", "Port=" + before},
+                    {"SPRT " + written, written == after ? "OK" : "ERR"},
+                    {"XOPR", "Port=" + after}});
+        user.Expect(message);
+        Call(port, toggle);
+    }
+}
+
+using UnconnectedPortTest = test::Fixture;
+
+TEST_F(UnconnectedPortTest, RaisesWithoutALinkAndReadsEveryLineAsSetWhileOffline) {
+    test::WriteSettings("OutPort", {{"PortBit0Name", "inverted"}, {"PortBit0Invert", "True"}});
+    {
+        const test::BrokenClass noLink(__uuidof(Controller));
+        const auto port = MakePort();
+        EXPECT_EQ(Call(port, &IZephPort::Init), 1);
+        EXPECT_EQ(test::FailureOf([&] { Call(port, &IZephPort::get_Shutter); }), E_POINTER);
+        EXPECT_EQ(port->put_Bit(0, 1), E_POINTER);
+        EXPECT_EQ(port->ShowPortControl(), E_POINTER);
+    }
+    const auto port = MakePort();
+    EXPECT_EQ(Call(port, &IZephPort::get_Bit, 0), 0);
+    EXPECT_EQ(Call(port, &IZephPort::get_Bit, 1), 1);
+    EXPECT_EQ(Call(port, &IZephPort::Dispatch, "Set 1"), 0);
+}
+
+}  // namespace
