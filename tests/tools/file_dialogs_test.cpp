@@ -32,7 +32,6 @@ protected:
 
 TEST_F(FileDialogsTest, OpeningGivesTheFullPath) {
     std::ofstream(folder + "dark.spe") << "data";
-    SetCurrentDirectoryA(folder.c_str());
     const com::OwnedWindow host = MakeHostWindow();
     user.ExpectDialog("Open", [&](const test::Window& dialog) {
         EXPECT_EQ(GetWindow(dialog.Handle(), GW_OWNER), host.get());
@@ -42,7 +41,9 @@ TEST_F(FileDialogsTest, OpeningGivesTheFullPath) {
         FileName(dialog).SetText("dark.spe");
         dialog.Click(IDOK);
     });
-    EXPECT_EQ(SelectFile(0, "Spectra|*.spe|All files|*.*|", "", "lamp.spe"), folder + "dark.spe");
+    // With a bare name the dialog would open in the folder that an earlier run has visited.
+    EXPECT_EQ(SelectFile(0, "Spectra|*.spe|All files|*.*|", "", folder + "lamp.spe"),
+              folder + "dark.spe");
 }
 
 TEST_F(FileDialogsTest, SavingAddsTheExtensionAndAsksBeforeOverwriting) {
