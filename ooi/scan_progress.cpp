@@ -5,18 +5,12 @@
 #include "clib/com/call.h"
 #include "clib/com/create.h"
 #include "clib/scope_exit.h"
+#include "clib/ui/pump.h"
 #include "idl/Outside.h"
 
 namespace {
 
 constexpr int kStep = 100;  // ms
-
-void DispatchWaitingMessages() {
-    for (MSG message; PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
 
 }  // namespace
 
@@ -74,7 +68,7 @@ bool ScanProgress::FinishesWithin(DWORD milliseconds) const {
         const DWORD woken =
             MsgWaitForMultipleObjects(1, &finished, FALSE, milliseconds - passed, QS_ALLINPUT);
         if (woken != WAIT_OBJECT_0 + 1) return woken != WAIT_TIMEOUT;
-        DispatchWaitingMessages();
+        ui::PumpMessages();
     }
     return false;
 }
