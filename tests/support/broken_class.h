@@ -1,38 +1,15 @@
 #pragma once
 
-#include "clib/com/instance.h"
+#include "tests/support/substitute_class.h"
 
 namespace test {
 
 // While this lives, creating the class on this thread fails with the code. For the classes of our
 // own servers; sim::Fail does the same for the stand-ins.
-class BrokenClass {
+class BrokenClass : SubstituteClass {
 public:
-    explicit BrokenClass(REFCLSID clsid, HRESULT code = REGDB_E_CLASSNOTREG) {
-        com::Check(CoRegisterClassObject(clsid, com::Make<Factory>(code).Get(),
-                                         CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie_));
-    }
-    BrokenClass(const BrokenClass&) = delete;
-    BrokenClass& operator=(const BrokenClass&) = delete;
-    ~BrokenClass() { CoRevokeClassObject(cookie_); }
-
-private:
-    class Factory : public IClassFactory {
-    public:
-        explicit Factory(HRESULT code) : code_(code) {}
-
-        STDMETHODIMP CreateInstance(IUnknown*, REFIID, void** result) override {
-            *result = nullptr;
-            return code_;
-        }
-        STDMETHODIMP LockServer(BOOL) override { return S_OK; }
-        IUnknown* FindInterface(REFIID iid) { return iid == IID_IClassFactory ? this : nullptr; }
-
-    private:
-        HRESULT code_;
-    };
-
-    DWORD cookie_ = 0;
+    explicit BrokenClass(REFCLSID clsid, HRESULT code = REGDB_E_CLASSNOTREG)
+        : SubstituteClass(clsid, [code]() -> com::Ptr<IUnknown> { com::Raise(code); }) {}
 };
 
 }  // namespace test
