@@ -27,10 +27,12 @@ const DialogEntry kDialogs[] = {
     {"SelectSpectrum", L"KorvexTools.ZephTools", L"ShowSelectSpec", {"Which is the dark spectrum?"}},
     {"ZephDDE", L"KorvexController.ZephDDE", L"ShowDDE"},
     {"ZephIlvonFixed", L"KorvexIlvon.ZephIlvonFixed", L"ShowSpectrograph"},
+    {"ZephKVR", L"KorvexKVR.ZephKVR", L"ShowSpectrograph"},
     {"ZephLift", L"KorvexLift.ZephLift", L"ShowLiftControl"},
     {"ZephPort", L"KorvexPort.ZephPort", L"ShowPortControl"},
     {"ZephScan", L"KorvexIlvon.ZephScan", L"ShowAutoScan"},
     {"ZephTools", L"KorvexTools.ZephTools", L"ShowLevelMeter"},
+    {"ZephTriax", L"KorvexTriax.ZephTriax", L"ShowSpectrograph"},
 };
 // clang-format on
 

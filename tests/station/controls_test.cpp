@@ -47,6 +47,8 @@ const ControlCase kControls[] = {
      "{4C44160D-74FF-11D4-866C-A692FC678E1D}", 201, false, L"ShowAutoScan"},
     {"KorvexIlvon", "ZephIlvonFixed", "{DD15F054-13B3-11D5-A1F2-00500456F6F7}",
      "{DD15F053-13B3-11D5-A1F2-00500456F6F7}", 106, true, L"ShowSpectrograph"},
+    {"KorvexKVR", "ZephKVR", "{6A326DEB-72DA-4813-B0FB-9EF8B78407B4}",
+     "{7BB1E2A5-DA5E-4D69-924E-A2E45A569C48}", 102, true, L"ShowSpectrograph"},
     {"KorvexLift", "ZephLift", "{CED3EEA1-7D48-11D4-866C-00E098701FA6}",
      "{CED3EEA0-7D48-11D4-866C-00E098701FA6}", 201, false, L"ShowLiftControl"},
     {"KorvexOOI", "OOISpec", "{B4CA5E91-7ACE-11D4-866C-0800460222F0}",
@@ -55,6 +57,20 @@ const ControlCase kControls[] = {
      "{EF10A6E1-C771-11D3-A0EB-00500456F6F7}", 201, false, L"ShowPortControl"},
     {"KorvexTools", "ZephTools", "{EFC5BFE4-60D2-11D4-866C-E8F8B765891D}",
      "{EFC5BFE3-60D2-11D4-866C-E8F8B765891D}", 201, false, L"ShowLevelMeter"},
+    {"KorvexTriax", "ZephTriax", "{5CAF46D7-75DD-11D4-866C-CE6B2E4E951D}",
+     "{5CAF46D6-75DD-11D4-866C-CE6B2E4E951D}", 201, false, L"ShowSpectrograph"},
+};
+
+// The message boxes with which a dialog opens when nothing is set up.
+const std::multimap<std::string, test::Box> kOpeningBoxes{
+    {"ZephKVR",
+     {"Do you want to initialize the QLX now?", "QLX Control", MB_YESNO | MB_ICONQUESTION, IDYES}},
+    {"ZephTriax",
+     {"Do you want to initialize the Triax now?", "Triax Control", MB_YESNO | MB_ICONQUESTION,
+      IDNO}},
+    {"ZephTriax",
+     {"You can initialize the Triax manually by selecting a grating.", "Triax Control",
+      MB_ICONEXCLAMATION}},
 };
 
 class ControlTest : public test::Fixture, public testing::WithParamInterface<ControlCase> {
@@ -142,6 +158,9 @@ TEST_P(ControlTest, ActivatesAndDrawsInThePlatformsContainer) {
 TEST_P(ControlTest, LetsItsServerUnloadAlsoWithItsDialogOpen) {
     auto object = Create(progId);
     if (!control.show.empty()) {
+        for (const auto& [name, box] : kOpeningBoxes) {
+            if (name == control.name) user.Expect(box);
+        }
         sim::Invoke(object, control.show);
         EXPECT_TRUE(std::ranges::any_of(test::ThreadWindows(), IsWindowVisible));
     }

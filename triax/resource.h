@@ -1,0 +1,13 @@
+#pragma once
+
+#define IDB_ZEPHTRIAX 201
+
+#define IDD_PANEL 102
+#define IDC_GRATING_1 202
+#define IDC_GRATING_2 203
+#define IDC_GRATING_3 204
+#define IDC_EDITOR_GRATING_1 212
+#define IDC_EDITOR_GRATING_2 213
+#define IDC_EDITOR_GRATING_3 214
+
+#define IDD_ASSISTANT 104

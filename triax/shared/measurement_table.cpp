@@ -1,0 +1,104 @@
+#include "triax/shared/measurement_table.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "clib/number.h"
+
+namespace {
+
+struct Column {
+    const char* header;
+    int width;  // in dialog units
+};
+
+constexpr Column kColumns[] = {{"Pos", 44}, {"Channel", 44}, {"Lambda [nm]", 54}};
+
+// Holds any double in fixed notation.
+constexpr int kMaxCellLength = 400;
+
+WPARAM Index(int index) {
+    return static_cast<WPARAM>(index);
+}
+
+}  // namespace
+
+void MeasurementTable::SetUpColumns() const {
+    list_.Send(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    // The column that is inserted first is always aligned left, so a placeholder goes ahead.
+    LVCOLUMNA placeholder{.mask = LVCF_WIDTH};
+    list_.Send(LVM_INSERTCOLUMNA, 0, &placeholder);
+    for (int index = 1; const Column& column : kColumns) {
+        RECT extent{.right = column.width};
+        MapDialogRect(GetParent(list_.Window()), &extent);
+        std::string header = column.header;
+        LVCOLUMNA description{.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT,
+                              .fmt = LVCFMT_RIGHT,
+                              .cx = extent.right,
+                              .pszText = header.data()};
+        list_.Send(LVM_INSERTCOLUMNA, Index(index++), &description);
+    }
+    list_.Send(LVM_DELETECOLUMN, 0);
+}
+
+int MeasurementTable::RowCount() const {
+    return static_cast<int>(list_.Send(LVM_GETITEMCOUNT));
+}
+
+int MeasurementTable::Append(const MeasurementTexts& cells) const {
+    const int row = RowCount();
+    LVITEMA item{.iItem = row};
+    list_.Send(LVM_INSERTITEMA, 0, &item);
+    for (std::string cell : cells) {
+        item.pszText = cell.data();
+        list_.Send(LVM_SETITEMTEXTA, Index(row), &item);
+        ++item.iSubItem;
+    }
+    return row;
+}
+
+void MeasurementTable::Remove(int row) const {
+    list_.Send(LVM_DELETEITEM, Index(row));
+    if (RowCount() > 0) Select(std::min(row, RowCount() - 1));
+}
+
+void MeasurementTable::Clear() const {
+    list_.Send(LVM_DELETEALLITEMS);
+}
+
+std::optional<int> MeasurementTable::SelectedRow() const {
+    const int row = static_cast<int>(list_.Send(LVM_GETNEXTITEM, Index(-1), LVNI_SELECTED));
+    return row >= 0 ? std::optional(row) : std::nullopt;
+}
+
+void MeasurementTable::Select(int row) const {
+    constexpr UINT kCurrent = LVIS_SELECTED | LVIS_FOCUSED;
+    LVITEMA item{.state = kCurrent, .stateMask = kCurrent};
+    list_.Send(LVM_SETITEMSTATE, Index(row), &item);
+    list_.Send(LVM_ENSUREVISIBLE, Index(row));
+}
+
+std::string MeasurementTable::Cell(int row, int column) const {
+    std::array<char, kMaxCellLength + 1> text{};
+    LVITEMA item{.iSubItem = column, .pszText = text.data(), .cchTextMax = kMaxCellLength};
+    list_.Send(LVM_GETITEMTEXTA, Index(row), &item);
+    return text.data();
+}
+
+std::vector<MeasurementTexts> MeasurementTable::Texts() const {
+    std::vector<MeasurementTexts> rows;
+    for (int row = 0, count = RowCount(); row < count; ++row) {
+        rows.push_back({Cell(row, 0), Cell(row, 1), Cell(row, 2)});
+    }
+    return rows;
+}
+
+std::vector<Measurement> MeasurementTable::Values() const {
+    std::vector<Measurement> rows;
+    for (const auto& [position, channel, wavelength] : Texts()) {
+        rows.push_back({number::LeadingDouble(position), number::LeadingDouble(channel),
+                        number::LeadingDouble(wavelength)});
+    }
+    return rows;
+}
