@@ -13,6 +13,7 @@ com::ClassEntry StandInRow(const char* name) {
 
 com::ClassEntry AuxReadingsClass();
 com::ClassEntry LightPathFlagClass();
+com::ClassEntry MathServerClass();
 com::ClassEntry NumberListClass();
 com::ClassEntry ProgressWindowClass();
 com::ClassEntry SettingsStoreClass();

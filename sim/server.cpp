@@ -5,6 +5,7 @@ const com::Server& com::ThisServer() {
     static const ClassEntry classes[] = {
         sim::AuxReadingsClass(),
         sim::LightPathFlagClass(),
+        sim::MathServerClass(),
         sim::NumberListClass(),
         sim::ProgressWindowClass(),
         sim::SettingsStoreClass(),

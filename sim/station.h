@@ -3,6 +3,7 @@
 #include "sim/controller_box.h"
 #include "sim/detector.h"
 #include "sim/output_port.h"
+#include "sim/turret.h"
 
 namespace sim {
 
@@ -15,6 +16,7 @@ public:
 
     Detector detector;
     OutputPort port;
+    Turret turret{port, detector};
     ControllerBox box{{&detector, &port}};
 };
 
