@@ -43,6 +43,13 @@ public:
             }
         });
     }
+    STDMETHODIMP TakeCommands(BSTR* lines) override {
+        return com::Return(lines, [&] {
+            std::string joined;
+            for (const std::string& line : station_.box.TakeCommands()) joined += '\n' + line;
+            return joined.erase(0, 1);
+        });
+    }
 
 private:
     SimulatedStation station_;

@@ -3,6 +3,7 @@
 #include "sim/controller_box.h"
 #include "sim/detector.h"
 #include "sim/output_port.h"
+#include "sim/regulators.h"
 #include "sim/turret.h"
 
 namespace sim {
@@ -17,7 +18,8 @@ public:
     Detector detector;
     OutputPort port;
     Turret turret{port, detector};
-    ControllerBox box{{&detector, &port}};
+    Regulators regulators;
+    ControllerBox box{{&detector, &port, &regulators}};
 };
 
 }  // namespace sim

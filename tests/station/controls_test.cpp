@@ -53,6 +53,8 @@ const ControlCase kControls[] = {
      "{CED3EEA0-7D48-11D4-866C-00E098701FA6}", 201, false, L"ShowLiftControl"},
     {"KorvexOOI", "OOISpec", "{B4CA5E91-7ACE-11D4-866C-0800460222F0}",
      "{B4CA5E90-7ACE-11D4-866C-0800460222F0}", 201, false, L"ShowSpectrograph"},
+    {"KorvexPID", "ZephPID", "{F5C1D141-79D2-11D4-866C-0800460222F0}",
+     "{F5C1D140-79D2-11D4-866C-0800460222F0}", 201, false, L"ShowPIDControl"},
     {"KorvexPort", "ZephPort", "{EF10A6E2-C771-11D3-A0EB-00500456F6F7}",
      "{EF10A6E1-C771-11D3-A0EB-00500456F6F7}", 201, false, L"ShowPortControl"},
     {"KorvexTools", "ZephTools", "{EFC5BFE4-60D2-11D4-866C-E8F8B765891D}",

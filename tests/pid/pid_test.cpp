@@ -1,0 +1,145 @@
+#include "pid/regulator.h"
+#include "tests/pid/pid_fixture.h"
+#include "tests/support/broken_class.h"
+
+namespace {
+
+TEST(RegulatorStateTest, IsReadFromTheExactTags) {
+    const std::pair<const char*, std::optional<RegulatorState>> cases[] = {
+        {"", std::nullopt},
+        {"ADC ch=3.9\nTSamp = 12.7 ticks\nact   =-1e1C", {{3, -10, {.sampleTime = 120}}}},
+        {"q2    = 3\rq1    = 2\rq0    = 1\r", {{.values{.q0 = 1, .q1 = 2, .q2 = 3}}}},
+        {"x Stat  = Enabled.", {{.values{.on = true}}}},
+        {"Stat = Enabled\nstat  = enabled\nset  = 4\nSET   = 5", RegulatorState{}},
+        {"set   =\n7", RegulatorState{}},
+        {"set   =\r7", RegulatorState{}},
+        {"ADC ch=-1e99\nTSamp = 2000000000", {{INT_MIN, 0, {.sampleTime = INT_MAX}}}},
+    };
+    for (const auto& [reply, state] : cases) EXPECT_EQ(ParseRegulatorState(reply), state) << reply;
+}
+
+class PidTest : public PidFixture {
+protected:
+    static void StoreOn(const std::string& name) {
+        test::WriteSettings(kSection, {{name + "On", "True"},
+                                       {name + "Set", "-10.5"},
+                                       {name + "Samp", "500"},
+                                       {name + "P", "1"},
+                                       {name + "I", "2"},
+                                       {name + "D", "3"}});
+    }
+
+    void ExpectPush(const std::string& loop) {
+        box.Expect({{"spic " + loop + " 1 2 3", "OK"},
+                    {"strq " + loop + " -10.5", "OK"},
+                    {"spts " + loop + " 500", "OK"},
+                    {"spon " + loop, "OK"}});
+    }
+};
+
+TEST_F(PidTest, PushesTheSettingsOnceAndOnlyWhereTheBoxDoesNotReportThem) {
+    StoreOn("Peltier1");
+    StoreOn("Peltier2");
+    box.Expect({{"xpid 5", Report(true, -10.5, 4, 50, 1, 2, 3)}, {"xpid 6", ""}});
+    ExpectPush("6");
+    box.Expect({{"xpid 7", Report(true, 0, 4, 0, 0, 0, 0)}, {"spof 7", "OK"}});
+    com::Create<ZephPID, IZephPID>();
+    box.Verify();
+    com::Create<ZephPID, IZephPID>();
+}
+
+TEST_F(PidTest, PushesForADifferenceInAnySingleValue) {
+    for (const char* name : {"Peltier1", "Peltier2", "Spectro"}) StoreOn(name);
+    const std::string reports[][kRegulators] = {
+        {Report(false, -10.5, 4, 50, 1, 2, 3), Report(true, -10.5001, 4, 50, 1, 2, 3),
+         Report(true, -10.5, 4, 500, 1, 2, 3)},
+        {Report(true, -10.5, 4, 50, 0, 2, 3), Report(true, -10.5, 4, 50, 1, 0, 3),
+         Report(true, -10.5, 4, 50, 1, 2, 0)},
+    };
+    for (const auto& round : reports) {
+        for (int index = 0; index < kRegulators; ++index) {
+            const std::string loop = std::to_string(5 + index);
+            box.Expect({{"xpid " + loop, round[index]}});
+            ExpectPush(loop);
+        }
+        com::Create<ZephPID, IZephPID>();
+        CoFreeUnusedLibrariesEx(0, 0);  // so that the next object is a first one again
+    }
+}
+
+TEST_F(PidTest, StoresAndSendsWhatIsSet) {
+    const auto pid = Connect();
+    sim::StartJournal();
+    box.Expect({{"spic 6 1.23457 2.5e-07 0", "OK"},
+                {"strq 6 -10.5", "Value OK."},
+                {"spts 6 500", "OK"},
+                {"spon 6", "ERR"}});
+    Call(pid, &IZephPID::SetPID, 1, -1, -10.5, 500, 1.2345678, 2.5e-7, 0.0);
+    box.Expect({{"spof 5", "ERR"}, {"spon 7", "OK"}, {"spof 7", "OK"}});
+    Call(pid, &IZephPID::SetPID, 0, 0, 1.0, 2, 3.0, 4.0, 5.0);
+    Call(pid, &IZephPID::PIDOn, 2, 2);
+    Call(pid, &IZephPID::PIDOn, 2, 0);
+    for (const int index : {-1, 3}) {
+        Call(pid, &IZephPID::PIDOn, index, 1);
+        Call(pid, &IZephPID::SetPID, index, 1, 1.0, 2, 3.0, 4.0, 5.0);
+    }
+    EXPECT_THAT(sim::Calls("SettingsStore.WriteValue"),
+                ElementsAre("(Peltier2P, 1.234568e+00)", "(Peltier2I, 2.500000e-07)",
+                            "(Peltier2D, 0.000000e+00)", "(Peltier2Set, -1.050000e+01)",
+                            "(Peltier2Samp, 500)", "(Peltier2On, True)", "(Peltier1On, False)",
+                            "(SpectroOn, True)", "(SpectroOn, False)"));
+    EXPECT_EQ(Stored("Peltier2Samp"), "500");
+}
+
+TEST_F(PidTest, StopsAtARefusedValueAndTellsTheOperator) {
+    const auto pid = Connect();
+    const struct {
+        std::string name;
+        std::vector<test::Exchange> exchanges;
+        std::string message;
+    } cases[] = {
+        {"Peltier1", {{"spic 5 1 2 3", "ok"}}, "Error setting PID values for Peltier1."},
+        {"Peltier2",
+         {{"spic 6 1 2 3", "OK"}, {"strq 6 4", "ERR"}},
+         "Error setting Temperature value for Peltier2."},
+        {"Spectro",
+         {{"spic 7 1 2 3", "OK"}, {"strq 7 4", "OK"}, {"spts 7 50", ""}},
+         "Error setting Sample Time value for Spectro."},
+    };
+    for (int index = 0; const auto& [name, exchanges, message] : cases) {
+        box.Expect(exchanges);
+        user.Expect({message, "KorvexPID", MB_ICONERROR});
+        Call(pid, &IZephPID::SetPID, index++, 1, 4.0, 50, 1.0, 2.0, 3.0);
+        EXPECT_EQ(Stored(name + "Samp"), "50");
+        EXPECT_EQ(Stored(name + "On"), "absent");
+    }
+}
+
+TEST_F(PidTest, FillsTheResultsOnlyFromAReply) {
+    const auto pid = Connect();
+    std::tuple results(9, 9L, 9.0, 9.0, 9, 9.0, 9.0, 9.0);
+    const auto get = [&](int index) {
+        std::apply([&](auto&... result) { Call(pid, &IZephPID::GetPID, index, &result...); },
+                   results);
+        return results;
+    };
+    EXPECT_EQ(get(3), std::tuple(9, 9L, 9.0, 9.0, 9, 9.0, 9.0, 9.0));
+    box.Expect({{"xpid 7", ""}, {"xpid 6", Report(false, -5, -4.25, 12, 0.5, 6, 7)}});
+    EXPECT_EQ(get(2), std::tuple(9, 1L, 9.0, 9.0, 9, 9.0, 9.0, 9.0));
+    EXPECT_EQ(get(1), std::tuple(3, 0L, -5.0, -4.25, 120, 0.5, 6.0, 7.0));
+    EXPECT_EQ(pid->GetPID(0, {}, {}, {}, {}, {}, {}, {}, {}), E_POINTER);
+}
+
+TEST_F(PidTest, WithoutALinkRaisesAndKeepsItsKeysInTheirSection) {
+    {
+        const test::BrokenClass noLink(__uuidof(Controller));
+        const auto pid = com::Create<ZephPID, IZephPID>();
+        EXPECT_EQ(pid->PIDOn(2, 0), E_POINTER);
+        EXPECT_EQ(Stored("SpectroOn"), "False");
+        EXPECT_EQ(pid->SetPID(0, 1, 0, 0, 0, 0, 0), E_POINTER);
+        EXPECT_EQ(Stored("Peltier1Samp"), "0");
+    }
+    Connect();
+}
+
+}  // namespace
