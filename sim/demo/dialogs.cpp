@@ -29,6 +29,7 @@ const DialogEntry kDialogs[] = {
     {"ZephIlvonFixed", L"KorvexIlvon.ZephIlvonFixed", L"ShowSpectrograph"},
     {"ZephKVR", L"KorvexKVR.ZephKVR", L"ShowSpectrograph"},
     {"ZephLift", L"KorvexLift.ZephLift", L"ShowLiftControl"},
+    {"ZephOptimize", L"KorvexTelescope.ZephOptimize", L"ShowConfig"},
     {"ZephPID", L"KorvexPID.ZephPID", L"ShowPIDControl"},
     {"ZephPort", L"KorvexPort.ZephPort", L"ShowPortControl"},
     {"ZephScan", L"KorvexIlvon.ZephScan", L"ShowAutoScan"},

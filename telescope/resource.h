@@ -1,0 +1,22 @@
+#pragma once
+
+#define IDB_TELESCOPE 201
+#define IDB_ZEPHOPTIMIZE 104
+
+#define IDD_OPT_CONFIG 106
+#define IDC_RADIAL 202
+#define IDC_LINEAR 203
+#define IDC_MIN_LEVEL 204
+#define IDC_EXPOSURE_TIME 205
+#define IDC_RADIUS_STEP 206
+#define IDC_SLICES 207
+#define IDC_CIRCLES 208
+#define IDC_STEPS_1 209
+#define IDC_STEPS_2 210
+#define IDC_STEPS_3 211
+#define IDC_INCREASE 212
+#define IDC_STEPPER_1 213
+#define IDC_STEPPER_2 214
+#define IDC_STEPPER_3 215
+#define IDC_X_STEPPER 216
+#define IDC_Y_STEPPER 217
