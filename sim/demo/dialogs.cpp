@@ -27,6 +27,7 @@ const DialogEntry kDialogs[] = {
     {"SelectSpectrum", L"KorvexTools.ZephTools", L"ShowSelectSpec", {"Which is the dark spectrum?"}},
     {"ZephDDE", L"KorvexController.ZephDDE", L"ShowDDE"},
     {"ZephIlvonFixed", L"KorvexIlvon.ZephIlvonFixed", L"ShowSpectrograph"},
+    {"ZephJoystick", L"KorvexJoystick.ZephJoystick", L"OpenJoystickDialog"},
     {"ZephKVR", L"KorvexKVR.ZephKVR", L"ShowSpectrograph"},
     {"ZephLift", L"KorvexLift.ZephLift", L"ShowLiftControl"},
     {"ZephOptimize", L"KorvexTelescope.ZephOptimize", L"ShowConfig"},

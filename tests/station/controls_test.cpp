@@ -47,6 +47,8 @@ const ControlCase kControls[] = {
      "{4C44160D-74FF-11D4-866C-A692FC678E1D}", 201, false, L"ShowAutoScan"},
     {"KorvexIlvon", "ZephIlvonFixed", "{DD15F054-13B3-11D5-A1F2-00500456F6F7}",
      "{DD15F053-13B3-11D5-A1F2-00500456F6F7}", 106, true, L"ShowSpectrograph"},
+    {"KorvexJoystick", "ZephJoystick", "{DEC25370-2F1D-11D3-98B3-0080AD8358F2}",
+     "{88FBA933-CDAD-11D3-A0EE-00500456F6F7}", 203, false, L"OpenJoystickDialog"},
     {"KorvexKVR", "ZephKVR", "{6A326DEB-72DA-4813-B0FB-9EF8B78407B4}",
      "{7BB1E2A5-DA5E-4D69-924E-A2E45A569C48}", 102, true, L"ShowSpectrograph"},
     {"KorvexLift", "ZephLift", "{CED3EEA1-7D48-11D4-866C-00E098701FA6}",
@@ -69,6 +71,9 @@ const ControlCase kControls[] = {
 
 // The message boxes with which a dialog opens when nothing is set up.
 const std::multimap<std::string, test::Box> kOpeningBoxes{
+    {"ZephJoystick",
+     {"The telescope will now be moved to home position.", "Telescope",
+      MB_OKCANCEL | MB_ICONEXCLAMATION, IDCANCEL}},
     {"ZephKVR",
      {"Do you want to initialize the QLX now?", "QLX Control", MB_YESNO | MB_ICONQUESTION, IDYES}},
     {"ZephTriax",
