@@ -12,6 +12,7 @@ com::ClassEntry StandInRow(const char* name) {
 }
 
 com::ClassEntry AuxReadingsClass();
+com::ClassEntry DetectorFrontEndClass();
 com::ClassEntry LightPathFlagClass();
 com::ClassEntry MathServerClass();
 com::ClassEntry NumberListClass();

@@ -4,6 +4,7 @@ const com::Server& com::ThisServer() {
     // clang-format off
     static const ClassEntry classes[] = {
         sim::AuxReadingsClass(),
+        sim::DetectorFrontEndClass(),
         sim::LightPathFlagClass(),
         sim::MathServerClass(),
         sim::NumberListClass(),
