@@ -4,12 +4,16 @@
 
 #include "clib/module_dir.h"
 #include "sim/classes.h"
+#include "sim/front_end.h"
 #include "sim/settings.h"
 #include "sim/stand_in.h"
+#include "sim/steppers.h"
 #include "sim/usb_spectrometers.h"
 
 namespace sim {
 namespace {
+
+constexpr long kFocusMotor = 4;
 
 void WriteIfAbsent(const std::string& section, const std::string& key, const std::string& value) {
     if (!ReadSetting(section, key)) WriteSetting(section, key, value);
@@ -31,6 +35,15 @@ void FillInSettings() {
         } else if (equals != std::string::npos && !line.starts_with(';')) {
             WriteIfAbsent(section, line.substr(0, equals), line.substr(equals + 1));
         }
+    }
+}
+
+// Otherwise the telescope's home check would wait for an operator, which a script does not have.
+void KeepTelescopeHome() {
+    for (const long number : {kAzimuthMotor, kElevationMotor, kFocusMotor}) {
+        Motor motor = GetMotor(number);
+        motor.checkValueA = motor.checkValueB = 1;
+        SetMotor(number, motor);
     }
 }
 
@@ -59,6 +72,7 @@ private:
 
 SimulatedStation::SimulatedStation() {
     FillInSettings();
+    KeepTelescopeHome();
     InstallUsbDriver();
     WriteIfAbsent("COMMUNICATION32", "Com", HostEnd(Cable::kController));
 }
