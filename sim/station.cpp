@@ -63,6 +63,9 @@ public:
             return joined.erase(0, 1);
         });
     }
+    STDMETHODIMP TakeSpectrographInput(BSTR* bytes) override {
+        return com::Return(bytes, [&] { return station_.jobinYvon.TakeInput(); });
+    }
 
 private:
     SimulatedStation station_;
@@ -75,6 +78,7 @@ SimulatedStation::SimulatedStation() {
     KeepTelescopeHome();
     InstallUsbDriver();
     WriteIfAbsent("COMMUNICATION32", "Com", HostEnd(Cable::kController));
+    WriteIfAbsent("JobinYvon", "Port", HostEnd(Cable::kSpectrograph));
 }
 
 com::ClassEntry StationClass() {

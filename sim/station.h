@@ -2,6 +2,7 @@
 
 #include "sim/controller_box.h"
 #include "sim/detector.h"
+#include "sim/jobin_yvon.h"
 #include "sim/output_port.h"
 #include "sim/regulators.h"
 #include "sim/turret.h"
@@ -20,6 +21,7 @@ public:
     Turret turret{port, detector};
     Regulators regulators;
     ControllerBox box{{&detector, &port, &regulators}};
+    JobinYvon jobinYvon;
 };
 
 }  // namespace sim
