@@ -59,6 +59,11 @@ const ControlCase kControls[] = {
      "{F5C1D140-79D2-11D4-866C-0800460222F0}", 201, false, L"ShowPIDControl"},
     {"KorvexPort", "ZephPort", "{EF10A6E2-C771-11D3-A0EB-00500456F6F7}",
      "{EF10A6E1-C771-11D3-A0EB-00500456F6F7}", 201, false, L"ShowPortControl"},
+    {"KorvexSpectrograph", "ZephSpectrograph", "{200EFDB1-48E6-11D4-A13E-005056EC3F65}",
+     "{200EFDB0-48E6-11D4-A13E-005056EC3F65}", 201, false, L""},
+    {"KorvexSpectrograph", "JobinYvonController", "{1972D4A2-FEFA-4184-A3E7-A3537AA0D0D6}",
+     "{5315DFF3-CE7B-4DB3-9A98-5D49BDDB19DB}", 104, false, L"", "ATL 7.0 : JobinYvonController",
+     "KorvexSpectrograph.JobinYvonControll.1"},
     {"KorvexTelescope", "Telescope", "{773AD6AE-830B-11D3-8ADB-00E0189048A3}",
      "{773AD6AD-830B-11D3-8ADB-00E0189048A3}", 201, false, L""},
     {"KorvexTelescope", "ZephOptimize", "{3677DCD7-4DCB-11D5-A218-00500456F6F7}",
@@ -86,6 +91,9 @@ const std::multimap<std::string, test::Box> kOpeningBoxes{
 
 class ControlTest : public test::Fixture, public testing::WithParamInterface<ControlCase> {
 protected:
+    // By default the handshake would go to whatever hangs on this machine's COM1.
+    ControlTest() { test::WriteSettings("JobinYvon", {{"Port", ""}}); }
+
     static com::Ptr<IDispatch> Create(const std::string& progId) {
         return com::CreateByProgId(text::Widen(progId).c_str());
     }

@@ -1,0 +1,206 @@
+#include "spectrograph/jobin_yvon_link.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <mutex>
+
+#include "clib/number.h"
+#include "clib/text.h"
+#include "spectrograph/wake_up.h"
+
+namespace {
+
+constexpr char kAcknowledged = 'o';
+constexpr char kMotorPoll = 'E';
+constexpr char kGratingPoll = 'l';
+constexpr char kStandingStill = 'z';
+constexpr char kInitialise = 'A';
+
+constexpr int kCommandTimeout = 5000;
+constexpr int kInitialiseTimeout = 100'000;
+constexpr int kReplyTimeout = 300;
+
+constexpr char kDefaultPort[] = "COM1";
+constexpr int kDefaultBaud = 19200;
+constexpr int kDefaultPollDelay = 100;
+
+constexpr int kNoPosition = INT_MAX;
+constexpr long kGratingAfterInitialising = 1;
+
+struct GratingCommand {
+    const char* prefix;
+    std::array<const char*, 3> keys;
+};
+
+// Stations have stored "b_max_freq" under this name, which lacks the 0.
+constexpr GratingCommand kGratingCommands[] = {
+    {"a0", {"a0_start_freq", "a0_max_freq", "a0_ramp"}},
+    {"b0", {"b0_start_freq", "b_max_freq", "b0_ramp"}},
+};
+
+std::recursive_mutex SerialMutex;
+std::weak_ptr<SerialLine> SharedCom;
+
+// These two describe the spectrograph, and so outlast the line.
+std::atomic<bool> SerialReady = false;
+std::atomic<long> JYGrating = -1;
+
+// The number that a reply starts with. Any stand-in for a missing one would send the next
+// relative move to the wrong place.
+std::optional<int> PositionIn(const std::string& reply) {
+    const std::string line = text::Trim(reply);
+    const size_t signLength = line.starts_with('-') || line.starts_with('+') ? 1 : 0;
+    const std::optional<int> position =
+        number::WholeInt(line.substr(0, line.find_first_not_of("0123456789", signLength)));
+    if (position == kNoPosition) return std::nullopt;
+    return position;
+}
+
+// All three values, each after a comma, or none at all.
+std::string MotorValues(const GratingCommand& command, CIniHelper& settings) {
+    std::string values;
+    for (const char* key : command.keys) {
+        const std::string value = settings.GetText(key, "");
+        if (value.empty()) return "";
+        values += ',' + value;
+    }
+    return values;
+}
+
+}  // namespace
+
+// Under the mutex, so that the port is closed before another thread opens it anew.
+JobinYvonLink::LineShare::~LineShare() {
+    const std::lock_guard lock(SerialMutex);
+    line_.reset();
+}
+
+bool JobinYvonLink::LineShare::Take() {
+    line_ = SharedCom.lock();
+    if (line_) return false;
+    SharedCom = line_ = std::make_shared<SerialLine>();
+    return true;
+}
+
+JobinYvonLink::JobinYvonLink(CIniHelper& settings)
+    : settings_(settings),
+      pollDelay_(static_cast<DWORD>(std::max(settings.GetInt("PollDelay", kDefaultPollDelay), 0))) {
+    const std::lock_guard lock(SerialMutex);
+    // A spectrograph that earlier objects have woken is still awake, but its port closed with them.
+    if (line_.Take() && SerialReady.exchange(false)) {
+        SerialReady = line_->Exists() && ApplyPortSettings(PortName());
+    } else {
+        InitSerialLink();
+    }
+}
+
+bool JobinYvonLink::InitSerialLink() {
+    if (SerialReady) return true;
+    if (!line_->Exists()) return false;
+
+    const std::string port = PortName();
+    if (!ApplyPortSettings(port)) return false;
+    if (port.empty()) {
+        SerialReady = true;
+        return true;
+    }
+    if (!WakeUp(*line_)) return false;
+
+    const std::lock_guard lock(SerialMutex);
+    SerialReady = true;
+    SendCommandChar(kInitialise, kInitialiseTimeout);
+    JYGrating = kGratingAfterInitialising;
+    return true;
+}
+
+bool JobinYvonLink::RestartSerialLink() {
+    SerialReady = false;
+    return InitSerialLink();
+}
+
+std::string JobinYvonLink::PortName() {
+    return text::Trim(settings_.GetText("Port", kDefaultPort));
+}
+
+// An empty name switches the line off, which is no failure.
+bool JobinYvonLink::ApplyPortSettings(const std::string& port) {
+    if (!port.empty()) return line_->Open(port, settings_.GetInt("Baud", kDefaultBaud));
+    line_->Close();
+    return true;
+}
+
+std::optional<int> JobinYvonLink::ReadWavelengthSteps() {
+    return Query("H0\r");
+}
+
+std::optional<int> JobinYvonLink::ReadSlitSteps(long slit) {
+    return Query(text::Format("j0,%ld\r", slit));
+}
+
+bool JobinYvonLink::MoveWavelengthTo(int target) {
+    return Move("F0", ReadWavelengthSteps(), target);
+}
+
+bool JobinYvonLink::MoveSlitTo(long slit, int target) {
+    return Move(text::Format("k0,%ld", slit), ReadSlitSteps(slit), target);
+}
+
+long JobinYvonLink::Grating() const {
+    return JYGrating;
+}
+
+bool JobinYvonLink::SelectGrating(long grating) {
+    if (grating < 0 || grating >= std::ssize(kGratingCommands)) return false;
+    const GratingCommand& command = kGratingCommands[grating];
+    const std::string line = command.prefix + MotorValues(command, settings_) + '\r';
+    if (!RunToEnd(line, &JobinYvonLink::IsGratingBusy)) return false;
+    JYGrating = grating;
+    return true;
+}
+
+bool JobinYvonLink::SendCommand(std::string_view command, int timeout) {
+    const std::lock_guard lock(SerialMutex);
+    return SerialReady &&
+           std::ranges::all_of(command, [&](char byte) { return line_->SendChar(byte); }) &&
+           line_->ReadChar(timeout) == kAcknowledged;
+}
+
+bool JobinYvonLink::SendCommandChar(char command, int timeout) {
+    return SendCommand({&command, 1}, timeout);
+}
+
+std::optional<int> JobinYvonLink::Query(const std::string& command) {
+    const std::lock_guard lock(SerialMutex);
+    if (!SendCommand(command, kCommandTimeout)) return std::nullopt;
+    return PositionIn(line_->Read(kReplyTimeout));
+}
+
+bool JobinYvonLink::Move(const std::string& commandStart, std::optional<int> current, int target) {
+    if (!current) return false;
+    const std::optional<int> steps = number::ToInt(static_cast<double>(target) - *current);
+    return steps && RunToEnd(text::Format("%s,%d\r", commandStart.c_str(), *steps),
+                             &JobinYvonLink::IsMotorBusy);
+}
+
+bool JobinYvonLink::RunToEnd(const std::string& command, bool (JobinYvonLink::*isBusy)()) {
+    if (!SendCommand(command, kCommandTimeout)) return false;
+    while ((this->*isBusy)()) Sleep(pollDelay_);
+    return true;
+}
+
+bool JobinYvonLink::IsMotorBusy() {
+    return IsBusy(kMotorPoll);
+}
+
+bool JobinYvonLink::IsGratingBusy() {
+    return IsBusy(kGratingPoll);
+}
+
+// A spectrograph that does not answer counts as standing still, or the wait would never end.
+bool JobinYvonLink::IsBusy(char poll) {
+    const std::lock_guard lock(SerialMutex);
+    if (!SendCommandChar(poll, kCommandTimeout)) return false;
+    const char state = line_->ReadChar(kReplyTimeout);
+    return state != kStandingStill && state != SerialLine::kSilence;
+}

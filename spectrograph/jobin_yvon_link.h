@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "clib/ini_helper.h"
+#include "spectrograph/serial_line.h"
+
+// The commands of the Jobin Yvon spectrograph, in motor steps. All links of a process share one
+// serial line and take turns on it, exchange by exchange. Moves return when the motor has stopped.
+class JobinYvonLink {
+public:
+    // Tries the handshake, whose outcome InitSerialLink tells.
+    explicit JobinYvonLink(CIniHelper& settings);
+
+    // Runs the handshake unless one has succeeded in this process.
+    bool InitSerialLink();
+    bool RestartSerialLink();
+
+    std::optional<int> ReadWavelengthSteps();
+    std::optional<int> ReadSlitSteps(long slit);
+    bool MoveWavelengthTo(int target);
+    bool MoveSlitTo(long slit, int target);
+
+    long Grating() const;
+    bool SelectGrating(long grating);
+
+private:
+    // One share in the process's line, which the last share closes.
+    class LineShare {
+    public:
+        LineShare() = default;
+        LineShare(const LineShare&) = delete;
+        LineShare& operator=(const LineShare&) = delete;
+        ~LineShare();
+
+        // True when there was no line yet. The caller holds the line's mutex.
+        bool Take();
+        SerialLine* operator->() const { return line_.get(); }
+        SerialLine& operator*() const { return *line_; }
+
+    private:
+        std::shared_ptr<SerialLine> line_;
+    };
+
+    std::string PortName();
+    bool ApplyPortSettings(const std::string& port);
+
+    bool SendCommand(std::string_view command, int timeout);
+    bool SendCommandChar(char command, int timeout);
+    std::optional<int> Query(const std::string& command);
+    bool Move(const std::string& commandStart, std::optional<int> current, int target);
+    bool RunToEnd(const std::string& command, bool (JobinYvonLink::*isBusy)());
+    bool IsMotorBusy();
+    bool IsGratingBusy();
+    bool IsBusy(char poll);
+
+    CIniHelper& settings_;
+    DWORD pollDelay_;
+    LineShare line_;
+};

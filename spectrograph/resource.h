@@ -1,0 +1,4 @@
+#pragma once
+
+#define IDB_ZEPHSPECTROGRAPH 201
+#define IDB_JOBINYVONCONTROLLER 104

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "clib/com/create.h"
+#include "idl/KorvexController.h"
+
+// The spectrograph's serial port, without any echo check. Time-outs are in ms. A failure of the
+// port object raises com::Error.
+class SerialLine {
+public:
+    static constexpr char kSilence = '\0';
+
+    // False when the controller server gave no port object; nothing else may be called then.
+    bool Exists() const { return static_cast<bool>(port_); }
+
+    // Leaves the port alone when it is open with these settings already.
+    bool Open(const std::string& name, int baud);
+    void Close();
+    void ClearBuffers();
+
+    void Send(const std::string& text);
+    bool SendChar(char byte);
+    std::string Read(int timeout);
+    char ReadChar(int timeout);
+
+private:
+    com::Ptr<IZephCom> port_ = com::TryCreate<ZephCom, IZephCom>();
+    std::atomic<bool> open_ = false;  // the port object does not tell
+};

@@ -1,0 +1,212 @@
+// What no line shows: the pauses, time-outs and port settings of the Jobin Yvon control, and its
+// counting of tries. A port object that takes notes stands in for the real one.
+#include <future>
+
+#include "clib/com/apartment.h"
+#include "clib/com/object.h"
+#include "clib/text.h"
+#include "idl/KorvexController.h"
+#include "tests/spectrograph/jobin_yvon_fixture.h"
+#include "tests/support/broken_class.h"
+#include "tests/support/intercept.h"
+
+namespace {
+
+constexpr char kSilence = '.';
+
+struct PortScript {
+    std::string answers;  // one byte for each ReadChar
+    bool opens = true;
+    bool writes = true;
+    HRESULT readOutcome = S_OK;
+    std::string notes;
+} script;
+
+HRESULT Note(const std::string& event) {
+    script.notes += event + ' ';
+    return S_OK;
+}
+
+void WINAPI NotePause(DWORD milliseconds) {
+    Note(text::Format("pause%lu", milliseconds));
+}
+
+class NotingPort : public com::Object<IZephCom> {
+public:
+    STDMETHODIMP get_Baud(int* value) override { return com::ReturnValue(value, baud_); }
+    STDMETHODIMP put_Baud(int value) override {
+        return com::Guard([&] { baud_ = value; });
+    }
+    STDMETHODIMP get_Port(BSTR* value) override { return com::ReturnValue(value, name_); }
+    STDMETHODIMP put_Port(BSTR value) override {
+        return com::Guard([&] { name_ = text::Narrow(value); });
+    }
+    STDMETHODIMP Open(VARIANT_BOOL* result) override {
+        *result = script.opens;
+        return Note(text::Format("open(%s,%d)", name_.c_str(), baud_));
+    }
+    STDMETHODIMP Close() override { return Note("close"); }
+    STDMETHODIMP ClearBuffers() override { return Note("clear"); }
+    STDMETHODIMP Send(BSTR bytes, VARIANT_BOOL, VARIANT_BOOL* result) override {
+        *result = script.writes;
+        return Note('"' + text::Narrow(bytes) + '"');
+    }
+    STDMETHODIMP SendChar(char byte, VARIANT_BOOL, VARIANT_BOOL* result) override {
+        *result = script.writes;
+        const auto code = static_cast<unsigned char>(byte);
+        return Note(code > ' ' && code <= '~' ? std::string{byte} : text::Format("<%02X>", code));
+    }
+    STDMETHODIMP Read(int timeout, BSTR* line) override {
+        Note(text::Format("line%d", timeout));
+        return com::ReturnValue(line, "160");
+    }
+    STDMETHODIMP ReadChar(long timeout, char* byte) override {
+        if (!script.answers.empty() && script.answers.front() != kSilence) {
+            *byte = script.answers.front();
+        }
+        script.answers.erase(0, 1);
+        Note(text::Format("read%ld", timeout));
+        return script.readOutcome;
+    }
+    STDMETHODIMP get_CTSRTS(VARIANT_BOOL*) override { return E_NOTIMPL; }
+    STDMETHODIMP put_CTSRTS(VARIANT_BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP SendWaitReply(BSTR, int, BSTR*) override { return E_NOTIMPL; }
+
+private:
+    std::string name_ = "COM1";
+    int baud_ = 9600;
+};
+
+const std::string kClear = "clear ";
+const std::string kBlank = "\" \" pause700 read500 ";
+const std::string kProbe = kClear + kBlank;
+const std::string kAttention = "pause700 line500 <F7> pause500 read500 ";
+const std::string kCheck = "pause500 read500 ";
+const std::string kStart = "\"O\" \"2000\" <00> " + kCheck;
+const std::string kFailedStart = kStart + kCheck + kCheck + kCheck;
+const std::string kInitialise = "A read100000 ";
+
+class HandshakeTest : public test::JobinYvonFixture {
+protected:
+    static std::string TakeNotes() { return std::exchange(script.notes, {}); }
+
+    static com::Ptr<I> CreateAwake() {
+        script.answers = "Fo";
+        return Create();
+    }
+
+    test::Intercept pauses{"KorvexSpectrograph.dll", "Sleep", NotePause};
+    std::optional<test::SubstituteClass> port{std::in_place, __uuidof(ZephCom),
+                                              [] { return com::Make<NotingPort>(); }};
+};
+
+TEST_F(HandshakeTest, FollowsItsThreePathsAndCountsItsTries) {
+    const struct {
+        std::string answers;
+        bool succeeds;
+        std::string notes;
+    } cases[] = {
+        {"F", true, kProbe + kInitialise},
+        {"B*", true, kProbe + kStart + kClear + kInitialise},
+        {"*=*", true, kProbe + kAttention + kStart + kClear + kInitialise},
+        {".F", true, kProbe + kBlank + kInitialise},
+        {"..F", false, kProbe + kBlank + kBlank},
+        {"...F", false, kProbe + kBlank + kBlank + kBlank},
+        {"", false, kProbe + kBlank + kBlank + kBlank},
+        {"xF", false, kProbe + kProbe},
+        {"xx", false, kProbe + kProbe},
+        {"x..", false, kProbe + kProbe + kBlank},
+        {".x.", false, kProbe + kBlank + kProbe},
+        {"..x", false, kProbe + kBlank + kBlank},
+        {"B.x.*", true, kProbe + kFailedStart + kClear + kInitialise},
+        {"*xF", true, kProbe + kAttention + kProbe + kInitialise},
+        {"B....*.F", true, kProbe + kFailedStart + kProbe + kAttention + kProbe + kInitialise},
+        {"*.*.*.F", false, kProbe + kAttention + kProbe + kAttention + kProbe + kAttention},
+    };
+    const auto control = CreateAwake();
+    for (const auto& [answers, succeeds, notes] : cases) {
+        SCOPED_TRACE(answers);
+        script = {.answers = answers};
+        EXPECT_EQ(Call(control, &I::InitJYSerial), succeeds);
+        EXPECT_EQ(TakeNotes(), notes);
+
+        script.answers = "o";
+        EXPECT_EQ(Call(control, &I::get_Wavelength), succeeds ? 1303.0 : -1.0);
+    }
+}
+
+TEST_F(HandshakeTest, OpensThePortWheneverItIsNotOpenWithTheStoredSettings) {
+    // These are also the settings of a port object that has never been opened.
+    test::WriteSettings("JobinYvon", {{"Baud", "9600"}});
+    script.opens = false;
+    const auto control = Create();
+    EXPECT_EQ(TakeNotes(), "close open(COM1,9600) ");
+    EXPECT_EQ(Call(control, &I::Init), 0);
+    EXPECT_EQ(TakeNotes(), "close open(COM1,9600) ");
+
+    const struct {
+        std::string name;
+        std::string baud;
+        std::string notes;
+    } cases[] = {
+        {"COM1", "9600", "close open(COM1,9600) " + kProbe + kInitialise},
+        {" com1 ", "9600", kProbe + kInitialise},
+        {"COM1", "", "close open(COM1,19200) " + kProbe + kInitialise},
+        {"COM2", "", "close open(COM2,19200) " + kProbe + kInitialise},
+        {"  ", "", "close "},
+        {"COM2", "", "close open(COM2,19200) " + kProbe + kInitialise},
+    };
+    for (const auto& [name, baud, notes] : cases) {
+        test::WriteSettings("JobinYvon", {{"Port", name}, {"Baud", baud}});
+        script = {.answers = "F"};
+        EXPECT_EQ(Call(control, &I::InitJYSerial), 1);
+        EXPECT_EQ(TakeNotes(), notes);
+    }
+}
+
+TEST_F(HandshakeTest, IsNotReadyWithoutAPortObjectEvenAfterAnEarlierHandshake) {
+    CreateAwake();
+    port.reset();
+    const test::BrokenClass broken(__uuidof(ZephCom));
+    const auto control = Create();
+    EXPECT_EQ(Call(control, &I::Init), 0);
+    EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
+}
+
+TEST_F(HandshakeTest, GivesEachExchangeItsTimeAndPausesBetweenPolls) {
+    const auto control = CreateAwake();
+    script = {.answers = "oooqoz"};
+    Call(control, &I::put_Wavelength, 1303.0);
+    EXPECT_EQ(TakeNotes(),
+              "H 0 <0D> read5000 line300 F 0 , 0 <0D> read5000 "
+              "E read5000 read300 pause100 E read5000 read300 ");
+
+    // As a count of ms without a sign, this would be a wait without end.
+    test::WriteSettings("JobinYvon", {{"PollDelay", "-1"}});
+    script = {.answers = "ooq."};
+    Call(Create(), &I::put_Grating, 0);
+    EXPECT_EQ(TakeNotes(), "a 0 <0D> read5000 l read5000 read300 pause0 l read5000 ");
+}
+
+TEST_F(HandshakeTest, LeavesTheLineFreeAfterEveryKindOfFailure) {
+    const auto control = CreateAwake();
+    script = {.writes = false};
+    EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
+    EXPECT_EQ(TakeNotes(), "H ");
+
+    script = {};
+    EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
+    EXPECT_EQ(TakeNotes(), "H 0 <0D> read5000 ");
+
+    script = {.readOutcome = E_ABORT};
+    EXPECT_EQ(control->put_Wavelength(500.0), E_ABORT);
+
+    script = {.answers = "o"};
+    auto otherThread = std::async(std::launch::async, [] {
+        const com::Apartment apartment;
+        return Call(Create(), &I::get_Wavelength);
+    });
+    EXPECT_EQ(otherThread.get(), 1303.0);
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// The Jobin Yvon control on a real serial line, held to every byte.
+#include <cmath>
+#include <future>
+
+#include "clib/com/apartment.h"
+#include "tests/spectrograph/jobin_yvon_fixture.h"
+#include "tests/support/scripted_device.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+class WireTest : public test::JobinYvonFixture {
+protected:
+    WireTest() { test::WriteSettings("JobinYvon", {{"Port", device.Port()}, {"PollDelay", "1"}}); }
+
+    com::Ptr<I> CreateAwake() {
+        device.ExpectBytes({{" ", "F"}, {"A", "o"}});
+        return Create();
+    }
+
+    test::ScriptedDevice device{sim::Cable::kSpectrograph};
+};
+
+TEST_F(WireTest, WakesASpectrographThatHasJustBeenSwitchedOn) {
+    device.ExpectBytes({{" ", "*Hello\r"}, {"\xF7", "="}, {"O2000\0"s, "*junk"}, {"A", "o"}});
+    const auto control = Create();
+    EXPECT_EQ(Call(control, &I::Init), 1);
+    EXPECT_EQ(Call(control, &I::get_Grating), 1);
+
+    device.ExpectBytes({{"H0\r", "o160\r"}});
+    EXPECT_EQ(Call(control, &I::get_Wavelength), 1303.0);
+}
+
+TEST_F(WireTest, SendsNoCommandToASilentSpectrographUntilItHasBeenWoken) {
+    device.ExpectBytes({{"    ", ""}});
+    const auto control = Create();
+    Call(control, &I::put_Grating, 0);
+    Call(control, &I::put_Wavelength, 500.0);
+    EXPECT_EQ(Call(control, &I::SetSlit, 0, 100.0), 0);
+    EXPECT_EQ(Call(control, &I::get_Grating), -1);
+    EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
+    EXPECT_EQ(Call(control, &I::GetSlit, 0), -1.0);
+
+    device.ExpectBytes({{" ", "B"}, {"O2000\0"s, "*"}, {"A", "o"}});
+    EXPECT_EQ(Call(control, &I::Init), 1);
+}
+
+TEST_F(WireTest, MovesByTheDifferenceAndPollsUntilTheMotorStands) {
+    const auto control = CreateAwake();
+    const struct {
+        double wavelength;
+        std::string position;
+        std::string move;
+    } cases[] = {
+        {1303.0, "1000", "F0,-840\r"},
+        {1304.003, "0", "F0,0\r"},
+        {1303.99, "-5", "F0,6\r"},
+        {1304.01, "  +7 steps", "F0,-8\r"},
+        {1304.0, "-2147483647", "F0,2147483647\r"},
+    };
+    for (const auto& [wavelength, position, move] : cases) {
+        device.ExpectBytes({{"H0\r", "o" + position + "\r"}, {move, "o"}, {"E", "oz"}});
+        Call(control, &I::put_Wavelength, wavelength);
+    }
+
+    // Any state but 'z' is busy; no state, or a refused poll, ends the wait too.
+    for (const char* last : {"oz", "o", "b"}) {
+        device.ExpectBytes(
+            {{"j0,3\r", "o20\r"}, {"k0,3,-12\r", "o"}, {"E", "oq"}, {"E", "oZ"}, {"E", last}});
+        EXPECT_EQ(Call(control, &I::SetSlit, 3, 110.0), 1);
+    }
+
+    device.ExpectBytes({{"j0,3\r", "o20\r"}, {"k0,3,-12\r", "b"}});
+    EXPECT_EQ(Call(control, &I::SetSlit, 3, 110.0), 0);
+}
+
+TEST_F(WireTest, NeverMovesFromOrToAPositionThatIsNone) {
+    const auto control = CreateAwake();
+    for (const char* reply :
+         {"b", "o", "o-\r", "oerror 5\r", "o2147483647\r", "o2147483648\r", "o-99999999999\r"}) {
+        SCOPED_TRACE(reply);
+        device.ExpectBytes(
+            {{"H0\r", reply}, {"H0\r", reply}, {"j0,1\r", reply}, {"j0,1\r", reply}});
+        EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
+        Call(control, &I::put_Wavelength, 500.0);
+        EXPECT_EQ(Call(control, &I::GetSlit, 1), -1.0);
+        EXPECT_EQ(Call(control, &I::SetSlit, 1, 100.0), 0);
+    }
+
+    for (const double target : {std::nan(""), HUGE_VAL, -1e12}) {
+        Call(control, &I::put_Wavelength, target);
+        EXPECT_EQ(Call(control, &I::SetSlit, 1, target), 0);
+    }
+
+    // Both ends fit 32 bits, but the way between them does not.
+    device.ExpectBytes({{"j0,1\r", "o-2000000000\r"}});
+    EXPECT_EQ(Call(control, &I::SetSlit, 1, 2e10), 0);
+}
+
+TEST_F(WireTest, SelectsAGratingWithItsMotorValuesWhenAllThreeAreStored) {
+    const auto control = CreateAwake();
+    const auto select = [&](long grating, const std::vector<test::Exchange>& exchanges) {
+        device.ExpectBytes(exchanges);
+        Call(control, &I::put_Grating, grating);
+        return Call(control, &I::get_Grating);
+    };
+    test::WriteSettings("JobinYvon", {{"a0_start_freq", "1"},
+                                      {"a0_max_freq", "02"},
+                                      {"a0_ramp", "3.5"},
+                                      {"b0_start_freq", "100"},
+                                      {"b0_max_freq", "999"},
+                                      {"b0_ramp", "50"}});
+    EXPECT_EQ(select(0, {{"a0,1,02,3.5\r", "o"}, {"l", "oq"}, {"l", "oz"}}), 0);
+    EXPECT_EQ(select(1, {{"b0\r", "b"}}), 0);
+    EXPECT_EQ(select(2, {}), 0);
+    EXPECT_EQ(select(-1, {}), 0);
+
+    test::WriteSettings("JobinYvon", {{"b_max_freq", "2000"}});
+    EXPECT_EQ(select(1, {{"b0,100,2000,50\r", "o"}, {"l", "oz"}}), 1);
+}
+
+TEST_F(WireTest, SharesAndStoresTheConversions) {
+    const auto control = CreateAwake();
+    const auto other = Create();
+    const auto values = [&] {
+        return std::vector{Call(other, &I::get_NM2Steps), Call(other, &I::get_WaveOrigin),
+                           Call(other, &I::get_Slit2Steps), Call(other, &I::get_SlitOrigin)};
+    };
+    const auto expectReadings = [&](double wavelength, double slit) {
+        device.ExpectBytes({{"H0\r", "o100\r"}, {"j0,0\r", "o100\r"}});
+        EXPECT_EQ(Call(other, &I::get_Wavelength), wavelength);
+        EXPECT_EQ(Call(other, &I::GetSlit, 0), slit);
+    };
+    EXPECT_THAT(values(), ElementsAre(-160.0, 1304.0, 0.08, 0.0));
+
+    Call(control, &I::put_NM2Steps, 50.0);
+    Call(control, &I::put_WaveOrigin, 200.0);
+    Call(control, &I::put_Slit2Steps, 0.25);
+    Call(control, &I::put_SlitOrigin, -10.0);
+    expectReadings(202.0, 390.0);
+    EXPECT_EQ(sim::ReadSetting("JobinYvon", "NM2Steps"), "5.000000e+01");
+
+    test::WriteSettings("JobinYvon", {{"SlitOrigin", "7"}});
+    Create();
+    EXPECT_THAT(values(), ElementsAre(50.0, 200.0, 0.25, 7.0));
+
+    Call(control, &I::put_NM2Steps, 0.0);
+    Call(control, &I::put_Slit2Steps, 0.0);
+    expectReadings(-1.0, -1.0);
+}
+
+TEST_F(WireTest, OpensTheLineAgainWithoutAHandshakeAfterAllObjectsHaveGone) {
+    CreateAwake();
+    auto control = Create();
+    EXPECT_EQ(Call(control, &I::Init), 1);
+    device.ExpectBytes({{"H0\r", "o0\r"}});
+    EXPECT_EQ(Call(control, &I::get_Wavelength), 1304.0);
+
+    control.Reset();
+    test::WriteSettings("JobinYvon", {{"Port", "COM77"}});
+    EXPECT_EQ(Call(Create(), &I::Init), 0);
+}
+
+TEST_F(WireTest, KeepsTheExchangesOfTwoThreadsApart) {
+    constexpr int kQueries = 50;
+    const auto control = CreateAwake();
+    for (int query = 0; query < 2 * kQueries; ++query) device.ExpectBytes({{"H0\r", "o160\r"}});
+    const auto ask = [] {
+        const com::Apartment apartment;
+        const auto own = Create();
+        for (int query = 0; query < kQueries; ++query) {
+            ASSERT_EQ(Call(own, &I::get_Wavelength), 1303.0);
+        }
+    };
+    auto first = std::async(std::launch::async, ask);
+    ask();
+    first.get();
+}
+
+}  // namespace
