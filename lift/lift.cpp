@@ -41,29 +41,25 @@ bool CLift::SetLift(const std::string& name) {
 }
 
 void CLift::Add(const std::string& name, int position) {
-    int slot = FindSlot(name);
-    if (slot == kNoSlot) {
-        slot = SlotCount(settings_) + 1;
+    const int known = FindSlot(name);
+    const int slot = known != kNoSlot ? known : SlotCount(settings_) + 1;
+    // The count comes last, or a declined write would bring back the keys of a removed slot.
+    if (WriteSlot(settings_, slot, name, position) && slot != known)
         WriteSlotCount(settings_, slot);
-    }
-    WriteSlot(settings_, slot, name, position);
 }
 
 void CLift::Remove(const std::string& name) {
     const int removed = FindSlot(name);
     if (removed == kNoSlot) return;
     const int count = SlotCount(settings_);
-    for (int slot = removed; slot < count; ++slot) {
-        const std::string nextName = text::Trim(SlotName(settings_, slot + 1));
-        WriteSlot(settings_, slot, nextName, SlotPosition(settings_, slot + 1));
-    }
-    WriteSlotCount(settings_, count - 1);
+    const std::string current = GetLift();
+    const bool closedUp = RemoveSlot(settings_, removed);
 
     // The lift has not moved, so the number follows the slot at which it stands.
     if (CurrentSlot == removed || CurrentSlot > count) {
         CurrentSlot = kNoSlot;
     } else if (CurrentSlot > removed) {
-        --CurrentSlot;
+        CurrentSlot = closedUp ? CurrentSlot - 1 : FindSlot(current);
     }
 }
 

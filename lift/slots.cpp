@@ -31,11 +31,21 @@ int SlotPosition(CIniHelper& settings, int slot) {
     return settings.GetInt(PositionKey(slot), 0);
 }
 
-void WriteSlotCount(CIniHelper& settings, int count) {
-    settings.WriteInt(kCountKey, count);
+bool WriteSlotCount(CIniHelper& settings, int count) {
+    return settings.WriteInt(kCountKey, count);
 }
 
-void WriteSlot(CIniHelper& settings, int slot, const std::string& name, int position) {
-    settings.WriteString(NameKey(slot), name);
-    settings.WriteInt(PositionKey(slot), position);
+bool WriteSlot(CIniHelper& settings, int slot, const std::string& name, int position) {
+    // The name comes last, so that it never leads to the position of another slot.
+    return settings.WriteInt(PositionKey(slot), position) &&
+           settings.WriteString(NameKey(slot), name);
+}
+
+bool RemoveSlot(CIniHelper& settings, int slot) {
+    const int count = SlotCount(settings);
+    for (; slot < count; ++slot) {
+        const std::string nextName = text::Trim(SlotName(settings, slot + 1));
+        if (!WriteSlot(settings, slot, nextName, SlotPosition(settings, slot + 1))) return false;
+    }
+    return WriteSlotCount(settings, count - 1);
 }

@@ -12,5 +12,10 @@ int SlotCount(CIniHelper& settings);
 std::string SlotName(CIniHelper& settings, int slot);
 int SlotPosition(CIniHelper& settings, int slot);
 
-void WriteSlotCount(CIniHelper& settings, int count);
-void WriteSlot(CIniHelper& settings, int slot, const std::string& name, int position);
+// False when the store declines a write.
+bool WriteSlotCount(CIniHelper& settings, int count);
+bool WriteSlot(CIniHelper& settings, int slot, const std::string& name, int position);
+
+// Moves the later slots up and lowers the count. False when a declined write ends that early; each
+// of them is then still the first of its name, though not always under its old number.
+bool RemoveSlot(CIniHelper& settings, int slot);

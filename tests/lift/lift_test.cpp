@@ -143,6 +143,29 @@ TEST_F(LiftTest, TheCurrentSlotStaysTheOneAtWhichTheLiftStands) {
     EXPECT_EQ(Current(), kNoSlot);
 }
 
+TEST_F(LiftTest, ADeclinedWriteSpoilsNoOtherSlot) {
+    for (int written = 0; written < 5; ++written) {
+        SCOPED_TRACE(written);
+        test::WriteSettings("Lift", {{"Slots", "0"}});
+        Call(lift, &IZephLift::Add, "A", 10);
+        Call(lift, &IZephLift::Add, "B", 20);
+        Call(lift, &IZephLift::Add, "C", 30);
+        SetLift("B");
+        sim::Refuse("SettingsStore.WriteValue", {.after = written, .times = 1});
+        Call(lift, &IZephLift::Remove, "A");
+        EXPECT_THAT(Current(), testing::FieldsAre("B", testing::_, 20));
+        sim::StartJournal();
+        SetLift("B");
+        SetLift("C");
+        EXPECT_THAT(Moves(), ElementsAre("MoveAbsolute(2, 20)", "MoveAbsolute(2, 30)"));
+    }
+
+    test::WriteSettings("Lift", {{"Slots", "1"}});
+    sim::Refuse("SettingsStore.WriteValue", {.after = 1, .times = 1});
+    Call(lift, &IZephLift::Add, "D", 40);
+    EXPECT_THAT(StoredSlots(), ElementsAre("B@20"));
+}
+
 TEST_F(LiftTest, TheDialogMovesTheLiftAndShowsOnlyASlotThatWasReached) {
     const test::Window dialog = Open();
     EXPECT_THAT(dialog.Entries(IDC_SLOTS), ElementsAre("Dark", "Light Path", "Open"));
