@@ -71,5 +71,6 @@ bool PositionList::CopyEntry(int from, int to) {
     const auto copyAxis = [&](Axis axis) {
         return copy(PositionKey(axis, from), PositionKey(axis, to));
     };
-    return copy(NameKey(from), NameKey(to)) && std::ranges::all_of(kAxes, copyAxis);
+    // The name comes last: a half-made copy that had it would be found before the whole entry.
+    return std::ranges::all_of(kAxes, copyAxis) && copy(NameKey(from), NameKey(to));
 }

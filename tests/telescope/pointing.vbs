@@ -8,8 +8,6 @@ Function Position()
 End Function
 
 Set station = CreateObject("KorvexSim.Station")
-' Without an object that stays, the link would start up anew whenever a move touches the port.
-Set link = CreateObject("KorvexController.Controller")
 Set telescope = CreateObject("KorvexTelescope.Telescope")
 
 telescope.AddPos "Too early"

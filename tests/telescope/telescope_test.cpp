@@ -113,6 +113,25 @@ TEST_F(TelescopeTest, KeepsTheListOfPositionsInOrder) {
     EXPECT_THAT(names, ElementsAre("", "A", "B", "C", ""));
 }
 
+TEST_F(TelescopeTest, ARemovalThatTheStoreCutsShortSpoilsNoOtherPosition) {
+    const std::pair<const char*, Triple> positions[] = {
+        {"A", {1, 2, 3}}, {"B", {4, 5, 6}}, {"C", {7, 8, 9}}};
+    Call(telescope, &ITelescope::Home);
+    for (int written = 0; written < 9; ++written) {
+        test::WriteSettings("Telescope", {{"NLocations", "0"}});
+        for (const auto& [name, raw] : positions) {
+            Place(raw);
+            ASSERT_EQ(Add(name), S_OK);
+        }
+        sim::Refuse("SettingsStore.WriteValue", {.after = written, .times = 1});
+        Call(telescope, &ITelescope::RemovePos, "A");
+        for (const auto& [name, raw] : {positions[1], positions[2]}) {
+            EXPECT_EQ(Call(telescope, &ITelescope::Move, name), 1);
+            EXPECT_EQ(Raw(), raw) << name << " after " << written << " writes";
+        }
+    }
+}
+
 TEST_F(TelescopeTest, RunsTextCommands) {
     StoreSun();
     test::WriteSettings("Telescope", {{"ElevationFakeHome", "True"}, {"ElevationHome", "500"}});
@@ -140,7 +159,6 @@ TEST_F(TelescopeTest, RaisesThePortBitWhileItTravelsAndRestoresItOnEveryWayOut) 
 
     noPort.reset();
     sim::SimulatedStation station;
-    const auto keepsTheLinkUp = com::Create<ZephPort, IZephPort>();
     std::vector<unsigned> words;
     sim::Before("StepperServer.MoveAbsolute", [&] { words.push_back(station.port.Word()); });
     const auto wordsDuringAndAfter = [&] {
@@ -170,6 +188,9 @@ TEST_F(TelescopeTest, RaisesThePortBitWhileItTravelsAndRestoresItOnEveryWayOut) 
         EXPECT_EQ(test::FailureOf([&] { Call(telescope, &ITelescope::Home); }), E_ABORT);
         EXPECT_EQ(station.port.Word(), before);
     }
+
+    // Each port step had objects of its own, and only the first of them started the link.
+    EXPECT_EQ(std::ranges::count(Texts(), "(Initializing Ilvon controller...)"), 1);
 }
 
 }  // namespace
