@@ -56,6 +56,7 @@ void ControllerBox::OnBytes(std::string_view bytes) {
             line_ += byte;
         }
     }
+    bytesSent_ += output.size();
     end_.Write(output);
 }
 

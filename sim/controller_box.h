@@ -17,6 +17,7 @@ public:
     explicit ControllerBox(std::vector<BoxUnit*> units);
 
     void Pace(int baud) { end_.Pace(baud); }
+    size_t BytesSent() const { return bytesSent_; }
 
     // The lines received since the last call, empty ones left out.
     std::vector<std::string> TakeCommands();
@@ -28,6 +29,7 @@ private:
     std::vector<BoxUnit*> units_;
     std::string line_;
     std::vector<std::string> commands_;
+    std::atomic<size_t> bytesSent_ = 0;
     DeviceEnd end_;
 };
 

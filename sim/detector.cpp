@@ -11,7 +11,7 @@
 namespace sim {
 namespace {
 
-constexpr int kMaxChannels = 8192;
+constexpr int kMaxChannels = 16384;
 constexpr double kLineWidth = 2.0;         // the standard deviation, in channels
 constexpr unsigned kNoiseRange = 4;        // counts
 constexpr double kIntegratorRate = 100.0;  // counts per ms
