@@ -24,6 +24,8 @@ SharedValue sharedValues[] = {
 }  // namespace
 
 std::optional<int> StepScale::ToSteps(double value) const {
+    // A factor of 0 would send the motor to step 0, whatever was asked.
+    if (stepsPerUnit == 0.0) return std::nullopt;
     return number::ToInt((value - origin) * stepsPerUnit);
 }
 

@@ -9,7 +9,7 @@ struct StepScale {
     double stepsPerUnit;
     double origin;  // the quantity at step 0
 
-    // Cut toward zero; nothing for what is no step count.
+    // Cut toward zero; nothing for what is no step count, or with a factor of 0.
     std::optional<int> ToSteps(double value) const;
     // Nothing when the relation cannot be turned round.
     std::optional<double> FromSteps(int steps) const;

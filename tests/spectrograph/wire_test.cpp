@@ -148,6 +148,10 @@ TEST_F(WireTest, SharesAndStoresTheConversions) {
     Call(control, &I::put_NM2Steps, 0.0);
     Call(control, &I::put_Slit2Steps, 0.0);
     expectReadings(-1.0, -1.0);
+
+    // Nor does such a scale give a target: the device gets no further byte.
+    Call(other, &I::put_Wavelength, 500.0);
+    EXPECT_EQ(Call(other, &I::SetSlit, 0, 100.0), 0);
 }
 
 TEST_F(WireTest, OpensTheLineAgainWithoutAHandshakeAfterAllObjectsHaveGone) {
