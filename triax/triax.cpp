@@ -73,9 +73,7 @@ bool CTriax::Initialise() {
         return false;
     }
     CurrentGrating = 1;
-    if (!SearchReference()) return false;
-    StoreGrating(CurrentGrating);
-    Initialised = true;
+    if (!Reference()) return false;
     ShowStatus("Ready");
     return true;
 }
@@ -120,12 +118,8 @@ long CTriax::GetGrating() {
 bool CTriax::SetGrating(long grating) {
     if (!Initialise()) return false;
     ShowStatus(text::Format("Setting grating %ld...", grating));
-    if (!IsGrating(grating)) return SearchReference();
-    if (grating == CurrentGrating) return true;
-    if (!TurnTo(grating)) return false;
-    const bool referenced = SearchReference();
-    StoreGrating(CurrentGrating);
-    return referenced;
+    if (!IsGrating(grating)) return Reference();
+    return grating == CurrentGrating || (TurnTo(grating) && Reference());
 }
 
 bool CTriax::TurnTo(long grating) {
@@ -158,6 +152,17 @@ void CTriax::NextGrating() {
     MoveSteps(kStroke);
     CurrentGrating = CurrentGrating < kGratingCount ? CurrentGrating + 1 : 1;
     StoreGrating(CurrentGrating);
+}
+
+// Without its reference the turret has no wavelength, now or at the next start. It is forgotten
+// first, since a search can also end in an error, or with the host ended while its message stands.
+bool CTriax::Reference() {
+    Initialised = false;
+    StoreGrating(kNoGrating);
+    if (!SearchReference()) return false;
+    StoreGrating(CurrentGrating);
+    Initialised = true;
+    return true;
 }
 
 // Works downward, probing upward in each pass, so that the sensor is always met from below. It

@@ -17,7 +17,8 @@ public:
     bool Initialise() override;
 
     long GetGrating();
-    // A number that is no grating seeks the reference of the grating in the beam.
+    // A number that is no grating seeks the reference of the grating in the beam. A failed
+    // search leaves the drive uninitialised.
     bool SetGrating(long grating);
 
     // Does not start an initialisation, which could bring another grating into the beam.
@@ -38,6 +39,7 @@ private:
     void MoveToStart();
     void NextGrating();
 
+    bool Reference();
     bool SearchReference();
     bool LeaveSensor();
     bool FailSearch(const char* message);

@@ -149,13 +149,35 @@ TEST_F(TurretTest, ChoosingAGratingTurnsOnwardAndSeeksTheReference) {
         EXPECT_EQ(Call(triax, &IZephTriax::get_Grating), inBeam);
         EXPECT_EQ(LastGrating(), std::to_string(inBeam));
     }
+}
 
-    // The turret has turned, also when the reference is then missed.
-    ScriptSensor("01");
-    user.Expect({"No reference position found!", "Triax", kError});
-    Call(triax, &IZephTriax::put_Grating, 1);
-    EXPECT_EQ(StatusTexts().back(), "(Triax reference position faild!)");
-    EXPECT_EQ(LastGrating(), "1");
+TEST_F(TurretTest, AReferenceMissedWhileChoosingAGratingUndoesTheInitialisation) {
+    KeepPosition(1);
+    const auto triax = NewTriax();
+    const auto expectNothingKnown = [&] {
+        EXPECT_EQ(LastGrating(), "-1");
+        EXPECT_EQ(Call(triax, &IZephTriax::get_Grating), -1);
+        EXPECT_EQ(Call(triax, &IZephTriax::get_Wavelength), -1.0);
+        EXPECT_EQ(Call(triax, &IZephTriax::get_Dispersion), -1.0);
+    };
+    for (const auto& [choice, turns] : {std::pair(2, 1), {0, 0}}) {
+        ScriptSensor("01");
+        user.Expect({"No reference position found!", "Triax", kError}, expectNothingKnown);
+        Call(triax, &IZephTriax::put_Grating, choice);
+        expectNothingKnown();
+        Call(triax, &IZephTriax::put_Wavelength, 500.0);
+        EXPECT_EQ(TakeMotion(), Times(turns, kTurn) + kBeginSearch + kEmptyPass) << choice;
+        EXPECT_EQ(StatusTexts().back(), "(Triax reference position faild!)");
+
+        // The check values still agree, and yet the next Init searches.
+        ScriptSensor("1" + kReferenceFound);
+        EXPECT_EQ(Call(triax, &IZephTriax::Init), 1);
+        EXPECT_EQ(TakeMotion(), kToStart + kTestForOne + "off " + kShortSearch);
+    }
+
+    sim::Fail("StepperServer.GetMotorState", E_ABORT, {.times = 1});
+    EXPECT_EQ(triax->put_Grating(2), E_ABORT);
+    expectNothingKnown();
 }
 
 }  // namespace
