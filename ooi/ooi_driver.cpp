@@ -79,7 +79,8 @@ void COOIDriver::SetDeviceType(int type) {
         if (IsLoaded() && binding_.Key() != key_) Rebind();
     });
     if (known) key_.deviceType = type;
-    if (type != deviceType_) Rebind();
+    // An unknown type changes no key, and loading anew would only lose the library's state.
+    if (type != deviceType_ && (known || !IsLoaded())) Rebind();
     if (!IsReady() || !known) return;
     Configure(type);
     deviceType_ = type;

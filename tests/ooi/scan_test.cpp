@@ -187,7 +187,7 @@ TEST_F(ScanTest, TheProgressThreadIsServedWhileItIsWaitedFor) {
     const com::OwnedWindow host(
         CreateWindowExA(0, "STATIC", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
     sim::Before("ProgressWindow.Close", [&] { SendMessageA(host.get(), WM_NULL, 0, 0); });
-    int windowsInSecondScan = 0;
+    int windowsInSecondScan = -1;
     sim::Before("OOIDrv32_1.GetNumberOfPixels",
                 [&] { windowsInSecondScan = sim::LiveObjects("ProgressWindow"); }, {.after = 1});
     EXPECT_EQ(Scan(control), 1);

@@ -85,6 +85,18 @@ TEST_F(SettingsTest, ADeviceTypeThatIsUnknownOrNotReachedIsNotStored) {
     EXPECT_THAT(TakeDriverCalls(), ElementsAre("1.GetSerial()"));
 }
 
+TEST_F(SettingsTest, AnUnknownDeviceTypeLeavesAConfiguredCopyAlone) {
+    const Control control = Create("B");
+    Call(control, &IOOISpec::put_DeviceType, 2);
+    Call(control, &IOOISpec::put_QE65000TECEnable, VARIANT_TRUE);
+    Call(control, &IOOISpec::put_QE65000TECSetPoint, -10.0);
+    sim::StartJournal();
+    Call(control, &IOOISpec::put_DeviceType, 5);
+    EXPECT_THAT(TakeDriverCalls(), ElementsAre("1.GetSerial()", "1.SetSerial(B)"));
+    EXPECT_EQ(Call(control, &IOOISpec::get_DeviceType), 2);
+    EXPECT_EQ(Call(control, &IOOISpec::get_QE65000TECTemperature), -10.0);
+}
+
 TEST_F(SettingsTest, CoolerAndStrobeStoreOnlyWhatWasSent) {
     const Control control = Create("A");
     EXPECT_EQ(Call(control, &IOOISpec::get_QE65000TECEnable), 1);
