@@ -17,7 +17,7 @@ std::optional<PortWord> ParsePortWord(std::string_view reply) {
     PortWord word = 0;
     const std::errc error =
         std::from_chars(digits.data(), digits.data() + digits.size(), word, 16).ec;
-    // Written back, any stand-in for such a number would switch lines that nobody has asked for.
-    if (error == std::errc::result_out_of_range || (negative && word != 0)) return std::nullopt;
+    // Written back, a stand-in for an unusable number would switch lines that nobody asked for.
+    if (error != std::errc{} || (negative && word != 0)) return std::nullopt;
     return word;
 }

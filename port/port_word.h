@@ -13,6 +13,6 @@ constexpr bool IsPortBit(int bit) {
     return bit >= 0 && bit < kPortBits;
 }
 
-// The hexadecimal number behind the first '=' of a reply, 0 when no digit follows it. Nothing for a
-// reply without '=', and for a number that is negative or needs more than 32 bits.
+// The hexadecimal number behind the first '=' of a reply. Nothing for a reply without '=' or
+// without a digit behind it, and for a number that is negative or needs more than 32 bits.
 std::optional<PortWord> ParsePortWord(std::string_view reply);

@@ -14,8 +14,10 @@ TEST(PortWordTest, IsTheHexadecimalNumberBehindTheFirstEqualsSign) {
         {"Port=00a5", 0xA5},
         {"= \t+0X1Fh", 0x1F},
         {"a=12=34", 0x12},
-        {"Port=none", 0},
-        {"Port=", 0},
+        {"Port=0", 0},
+        {"Port=none", std::nullopt},
+        {"Port=", std::nullopt},
+        {"Port=0x", std::nullopt},
         {"Port=80000001", 0x80000001},
         {"Port=00FFFFFFFF", 0xFFFFFFFF},
         {"Port=100000000", std::nullopt},
@@ -67,9 +69,11 @@ TEST_F(PortTest, DispatchesOnlyCompleteCommandsAndReportsTheOutcome) {
         box.Expect({{"XOPR", "Port=0000"}, {"SPRT 0002", refusal}});
         EXPECT_EQ(Call(port, &IZephPort::Dispatch, "Set 1"), 0) << refusal;
     }
-    box.Expect({{"XOPR", "?CMD"}, {"XOPR", ""}});
-    EXPECT_EQ(Call(port, &IZephPort::Dispatch, "Set 1"), 0);
-    EXPECT_EQ(Call(port, &IZephPort::Dispatch, "Clear 1"), 0);
+    for (const char* unreadable : {"?CMD", "", "Port="}) {
+        box.Expect({{"XOPR", unreadable}, {"XOPR", unreadable}});
+        EXPECT_EQ(Call(port, &IZephPort::Dispatch, "Set 1"), 0) << unreadable;
+        EXPECT_EQ(Call(port, &IZephPort::Dispatch, "Clear 1"), 0) << unreadable;
+    }
 }
 
 TEST_F(PortTest, AppliesInversionAndStartUpStatesOnceAndUpToTheFirstUnnamedBit) {
