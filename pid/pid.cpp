@@ -1,6 +1,7 @@
 #include "pid/pid.h"
 
 #include <array>
+#include <cmath>
 
 #include "clib/com/call.h"
 #include "clib/com/create.h"
@@ -33,6 +34,11 @@ std::string Key(int index, const char* property) {
     return std::string(kNames[index].name) + property;
 }
 
+bool AreFinite(const RegulatorValues& values) {
+    return std::isfinite(values.setTemperature) && std::isfinite(values.q0) &&
+           std::isfinite(values.q1) && std::isfinite(values.q2);
+}
+
 }  // namespace
 
 CPID::CPID() : settings_(kSection), panel_(PIDControlDialog, *this) {}
@@ -60,6 +66,8 @@ void CPID::PIDOn(int index, bool on) {
 void CPID::SetPID(int index, const RegulatorValues& values) {
     if (!IsRegulator(index)) return;
     if (!values.on) return PIDOn(index, false);
+    // The box may read "nan" or "inf" as any number, and the settings would bring it back as 0.
+    if (!AreFinite(values)) return;
     StoreValues(index, values);
     if (SendValues(index, values)) PIDOn(index, true);
 }

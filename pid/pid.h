@@ -21,7 +21,7 @@ public:
     void PIDOn(int index, bool on);
 
     // With `on` false it only switches off. When the box refuses a value, the operator is told and
-    // the regulator is not switched on.
+    // the regulator is not switched on. With a value that is not finite nothing is stored or sent.
     void SetPID(int index, const RegulatorValues& values);
 
     // Nothing when no reply came.

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "pid/regulator.h"
 #include "tests/pid/pid_fixture.h"
 #include "tests/support/broken_class.h"
@@ -89,6 +91,20 @@ TEST_F(PidTest, StoresAndSendsWhatIsSet) {
                             "(Peltier2Samp, 500)", "(Peltier2On, True)", "(Peltier1On, False)",
                             "(SpectroOn, True)", "(SpectroOn, False)"));
     EXPECT_EQ(Stored("Peltier2Samp"), "500");
+}
+
+TEST_F(PidTest, AValueThatIsNotFiniteSetsNothingButStillSwitchesOff) {
+    const auto pid = Connect();
+    sim::StartJournal();
+    for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        Call(pid, &IZephPID::SetPID, 0, 1, bad, 50, 1.0, 2.0, 3.0);
+        Call(pid, &IZephPID::SetPID, 0, 1, 4.0, 50, bad, 2.0, 3.0);
+        Call(pid, &IZephPID::SetPID, 0, 1, 4.0, 50, 1.0, bad, 3.0);
+        Call(pid, &IZephPID::SetPID, 0, 1, 4.0, 50, 1.0, 2.0, bad);
+    }
+    box.Expect({{"spof 5", "OK"}});
+    Call(pid, &IZephPID::SetPID, 0, 0, std::nan(""), 50, 1.0, 2.0, 3.0);
+    EXPECT_THAT(sim::Calls("SettingsStore.WriteValue"), ElementsAre("(Peltier1On, False)"));
 }
 
 TEST_F(PidTest, StopsAtARefusedValueAndTellsTheOperator) {
