@@ -12,13 +12,24 @@ namespace {
 constexpr int kWordTimeout = 500;
 constexpr int kTimeoutPerByte = 10;
 constexpr int kTrailerTimeout = 1000;
-constexpr uint32_t kWordMask = 0x7FFF'FFFF;  // the top bit of size and checksum carries nothing
-constexpr size_t kLongestRead = 4096;        // what the link delivers at once
+constexpr uint32_t kWordMask = 0x7FFF'FFFF;     // the top bit of size and checksum carries nothing
+constexpr uint32_t kLargestSize = 0x00FF'FFFF;  // four letters, as in "?CMD", make more
+constexpr size_t kLongestRead = 4096;           // what the link delivers at once
 
 uint32_t WordOf(std::span<const uint8_t> bytes) {
     uint32_t word = 0;
     for (const uint8_t byte : bytes.first(kWordSize)) word = word << 8 | byte;
     return word;
+}
+
+// Fills the buffer with one read of the link. False when no byte came; those that did not are 0.
+bool ReceiveBytes(const com::Ptr<IController>& link, std::span<uint8_t> bytes, int timeout) {
+    std::vector<int> received(bytes.size());
+    const long any = com::Call(link, &IController::ReceiveBlock, static_cast<int>(received.size()),
+                               received.data(), timeout);
+    std::ranges::transform(received, bytes.begin(),
+                           [](int value) { return static_cast<uint8_t>(value); });
+    return any != 0;
 }
 
 std::optional<uint32_t> ReceiveWord(const com::Ptr<IController>& link) {
@@ -57,18 +68,10 @@ uint32_t ChecksumOf(const Bytes& payload) {
 
 }  // namespace
 
-bool ReceiveBytes(const com::Ptr<IController>& link, std::span<uint8_t> bytes, int timeout) {
-    std::vector<int> received(bytes.size());
-    const long any = com::Call(link, &IController::ReceiveBlock, static_cast<int>(received.size()),
-                               received.data(), timeout);
-    std::ranges::transform(received, bytes.begin(),
-                           [](int value) { return static_cast<uint8_t>(value); });
-    return any != 0;
-}
-
 Frame ReceiveFrame(const com::Ptr<IController>& link, size_t length) {
+    const uint32_t size = ReceiveWord(link).value_or(0);
     // A longer frame is no better than a shorter one: it holds channels that would get lost.
-    if (ReceiveWord(link) != length) return {};
+    if (size != length) return {.announced = size != 0 && size <= kLargestSize};
 
     std::optional<Bytes> payload = ReceivePayload(link, length);
     if (!payload) return {.announced = true};

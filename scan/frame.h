@@ -14,11 +14,8 @@ using Bytes = std::vector<uint8_t>;
 
 inline constexpr size_t kWordSize = 4;
 
-// Fills the buffer with one read of the link. False when no byte came; those that did not are 0.
-bool ReceiveBytes(const com::Ptr<IController>& link, std::span<uint8_t> bytes, int timeout);
-
 struct Frame {
-    bool announced = false;        // a size word came, and it named the expected length
+    bool announced = false;        // a size word came, if perhaps a wrong one
     std::optional<Bytes> payload;  // only when all of it came, and it matches its checksum
 };
 

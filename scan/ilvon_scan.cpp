@@ -80,15 +80,20 @@ std::string CIlvonScan::Ask(const std::string& command) {
     return com::Call(controller_, &IController::SendWaitReply, command, kReplyTimeout);
 }
 
+// Whether the box has echoed the whole command. The link keeps the outcome of its own check to
+// itself. The caller holds the link.
+bool CIlvonScan::SendEchoed(const std::string& command) {
+    com::Call(controller_, &IController::Send, command, false);
+    const std::string echo = com::Call(controller_, &IController::Receive, kEchoTimeout);
+    return echo == text::Trim(command) && com::Call(controller_, &IController::State) == 0;
+}
+
 // A start has no reply, and a detector that missed it is ready at once, with the channels of the
-// scan before. Only the echo tells, and the link keeps the outcome of its own check to itself.
+// scan before. Only the echo tells.
 bool CIlvonScan::Start(const std::string& command) {
     if (!controller_) return false;
     const LinkHold hold(controller_);
-    com::Call(controller_, &IController::Send, command, false);
-    Bytes echo(command.size());
-    if (!ReceiveBytes(controller_, echo, kEchoTimeout)) return false;
-    if (std::ranges::equal(echo, command)) return true;
+    if (SendEchoed(command)) return true;
     com::Call(controller_, &IController::Clear);
     return false;
 }

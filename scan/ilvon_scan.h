@@ -37,6 +37,7 @@ private:
     // The commands, in ilvon_scan.cpp.
     static std::optional<int> ExposureArgument(double exposureTime);
     std::string Ask(const std::string& command);
+    bool SendEchoed(const std::string& command);
     bool Start(const std::string& command);
     void SetBlockLength(int channels);
     bool SetExposure(int exposureTime);

@@ -2,7 +2,7 @@
 //
 // Frames carry no number, and a repeat brings whatever the box sent last. When the box has missed a
 // request, that is an older block with a perfect checksum. So a repeat is believed only when the
-// box had begun to answer the request, or when it differs from the block before.
+// box was seen to take the request, or when it differs from the block before.
 #include <algorithm>
 
 #include "scan/detector_state.h"
@@ -22,31 +22,40 @@ Frame Request(const com::Ptr<IController>& link, const char* command, size_t len
     return ReceiveFrame(link, length);
 }
 
-// Gives the first good payload, and whether the box was seen to answer the request itself.
-// Until it was, the further tries ask with `whenUnanswered`.
-Frame RequestWithRepeats(const com::Ptr<IController>& link, const char* request,
-                         const char* whenUnanswered, size_t length) {
+// Gives the first good payload. The link is held from the first try to the last.
+template <class Try>
+std::optional<Bytes> WithTries(const com::Ptr<IController>& link, Try tryOnce) {
     const LinkHold hold(link);
-    Frame frame = Request(link, request, length);
-    for (int tries = 1; !frame.payload && tries < kTriesPerBlock; ++tries) {
-        com::Call(link, &IController::Clear);
-        frame.payload =
-            Request(link, frame.announced ? kRepeatBlock : whenUnanswered, length).payload;
+    for (int tries = 0; tries < kTriesPerBlock; ++tries) {
+        if (tries > 0) com::Call(link, &IController::Clear);
+        if (std::optional<Bytes> payload = tryOnce()) return payload;
     }
-    return frame;
+    return std::nullopt;
 }
 
 }  // namespace
 
-// There is no block before this one to compare a repeat with, but asking anew does no harm.
+// There is no block before this one to compare a repeat with, so the echo has to show that the box
+// got the request. Until it has, asking anew does no harm.
 std::optional<Bytes> CIlvonScan::ReadFirstBlock(size_t length) {
-    return RequestWithRepeats(controller_, kFirstBlock, kFirstBlock, length).payload;
+    bool heard = false;
+    return WithTries(controller_, [&]() -> std::optional<Bytes> {
+        if (heard) return Request(controller_, kRepeatBlock, length).payload;
+        heard = SendEchoed(kFirstBlock);
+        if (!heard) return std::nullopt;
+        return ReceiveFrame(controller_, length).payload;
+    });
 }
 
 std::optional<Bytes> CIlvonScan::ReadNextBlock(size_t length, const Bytes& previous) {
-    const Frame frame = RequestWithRepeats(controller_, kNextBlock, kRepeatBlock, length);
-    if (!frame.announced && frame.payload == previous) return std::nullopt;
-    return frame.payload;
+    std::optional<Frame> first;
+    const std::optional<Bytes> payload = WithTries(controller_, [&] {
+        const Frame frame = Request(controller_, first ? kRepeatBlock : kNextBlock, length);
+        if (!first) first = frame;
+        return frame.payload;
+    });
+    if (!first->announced && payload == previous) return std::nullopt;
+    return payload;
 }
 
 CIlvonScan::Transfer CIlvonScan::ReadBlocks(std::span<double> values, size_t blockSize,

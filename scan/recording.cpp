@@ -120,14 +120,17 @@ std::optional<CIlvonScan::Recording> CIlvonScan::Record(long progressRange,
 
 bool CIlvonScan::AwaitIntegrator(const Progress& progress, int maxCount, double saturationLevel) {
     const double target = ShareOf(maxCount, saturationLevel);
-    // The detector is told whole percent, so it may stop short of a target with a fraction.
+    // The detector is told whole percent, so it may come to rest short of a target with a fraction.
     const double sufficient = ShareOf(maxCount, std::trunc(saturationLevel));
+    std::optional<int> previous;
     while (const std::optional<int> count = GetIntegratorCount()) {
         const double position = target > 0.0
                                     ? static_cast<double>(*count) * kIntegrationRange / target
                                     : kIntegrationRange;
         if (!Tick(progress, number::ClampToInt(position))) return false;
-        if (*count >= sufficient || target == 0.0) return true;
+        if (*count >= target || target == 0.0) return true;
+        if (*count >= sufficient && count == previous) return true;
+        previous = count;
     }
     return false;
 }

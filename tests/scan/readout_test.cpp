@@ -68,6 +68,28 @@ TEST_F(ReadoutTest, AsksAgainForAFrameThatIsDamaged) {
     }
 }
 
+TEST_F(ReadoutTest, TheFirstBlockIsRepeatedOnceTheBoxHasEchoedTheRequest) {
+    const std::string good = Frame({1, 2});
+    ExpectScanOf(2);
+    ExpectRequest("XBIN", "");
+    ExpectRequest("XREP", good);
+    ExpectRecording({1, 2});
+
+    ExpectScanOf(2);
+    box.ExpectBytes({{"XBIN\r", "XBIO\r?CMD\r"}});
+    ExpectRequest("XBIN", WithByte(good, 3, 6));
+    ExpectRequest("XREP", good);
+    ExpectRecording({1, 2});
+}
+
+TEST_F(ReadoutTest, AfterAWrongSizeTheRepeatMayEqualTheBlockBefore) {
+    ExpectScanOf(4);
+    ExpectBlock("XBIN", {1, 2});
+    ExpectRequest("XNXT", WithByte(Frame({1, 2}), 3, 6));
+    ExpectBlock("XREP", {1, 2});
+    ExpectRecording({1, 2, 1, 2});
+}
+
 class FullBlockTest : public ReadoutTest {
 protected:
     FullBlockTest() : ReadoutTest(64) {}

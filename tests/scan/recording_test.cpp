@@ -79,8 +79,12 @@ TEST_F(RecordingTest, AnIntegrationFollowsTheCountUpToItsTarget) {
     EXPECT_THAT(Recorded(), ElementsAre(5, 6));
     EXPECT_EQ(ScansAndExposure(), std::pair(4L, 1250.0));
 
-    // The detector stops at the whole percent that it was told; and a target of 0 is reached.
-    box.Expect({{"slev 1000", "OK"}, {"intg 12 1", ""}, {"xstx", "Intgr=120"}});
+    // A count at rest ends it only from the whole percent that the detector was told; and a target
+    // of 0 is reached.
+    box.Expect({{"slev 1000", "OK"}, {"intg 12 1", ""}});
+    for (const int count : {119, 119, 120, 121, 121}) {
+        box.Expect({{"xstx", text::Format("Intgr=%d", count)}});
+    }
     ExpectEndAndOnlyBlock({7});
     EXPECT_EQ(AutoScan(1000, 12.5, 1), 1);
     box.Expect({{"slev 1", "OK"}, {"intg 50 1", ""}, {"xstx", "Intgr=0"}});
@@ -171,6 +175,12 @@ TEST_F(RecordingTest, AStartThatWasMissedDoesNotYieldTheScanBefore) {
     EXPECT_EQ(AutoScan(9, 50, 1), 0);
     EXPECT_EQ(SignalLevel(60), 0.0);
     ExpectBothLocksFree();
+}
+
+TEST_F(RecordingTest, TheLateLineFeedOfAReplyDoesNotSpoilTheNextEcho) {
+    box.ExpectBytes({{"sxpo 60\r", "sxpo 60\rOK\r"}, {"scan 1\r", "\nscan 1\r"}});
+    ExpectEndAndOnlyBlock({7});
+    EXPECT_EQ(Scan(), 1);
 }
 
 TEST_F(RecordingTest, ALostReplyDoesNotEndTheWaitForARunningScan) {
