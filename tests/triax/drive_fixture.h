@@ -86,16 +86,16 @@ inline com::Ptr<ISpectrum> ActivateSpectrum() {
     return spectrum;
 }
 
-// The assistant's table, each row with a blank between its cells.
+// The assistant's table, each row with a blank between its cells. Column 0 is a placeholder.
 inline Texts RowsOf(const Window& assistant) {
     const ui::Item table = assistant[IDC_MEASUREMENTS];
     Texts rows(static_cast<size_t>(table.Send(LVM_GETITEMCOUNT)));
     for (size_t row = 0; row < rows.size(); ++row) {
-        for (int column = 0; column < 3; ++column) {
+        for (int column = 1; column <= 3; ++column) {
             char cell[64]{};
             LVITEMA item{.iSubItem = column, .pszText = cell, .cchTextMax = sizeof cell};
             table.Send(LVM_GETITEMTEXTA, row, &item);
-            rows[row] += std::string(column > 0 ? " " : "") + cell;
+            rows[row] += std::string(column > 1 ? " " : "") + cell;
         }
     }
     return rows;

@@ -15,6 +15,9 @@ struct Column {
 
 constexpr Column kColumns[] = {{"Pos", 44}, {"Channel", 44}, {"Lambda [nm]", 54}};
 
+// A list's own first column is always aligned left, so it stays empty and has no width.
+constexpr int kFirstColumn = 1;
+
 // Holds any double in fixed notation.
 constexpr int kMaxCellLength = 400;
 
@@ -26,10 +29,9 @@ WPARAM Index(int index) {
 
 void MeasurementTable::SetUpColumns() const {
     list_.Send(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    // The column that is inserted first is always aligned left, so a placeholder goes ahead.
     LVCOLUMNA placeholder{.mask = LVCF_WIDTH};
     list_.Send(LVM_INSERTCOLUMNA, 0, &placeholder);
-    for (int index = 1; const Column& column : kColumns) {
+    for (int index = kFirstColumn; const Column& column : kColumns) {
         RECT extent{.right = column.width};
         MapDialogRect(GetParent(list_.Window()), &extent);
         std::string header = column.header;
@@ -39,7 +41,6 @@ void MeasurementTable::SetUpColumns() const {
                               .pszText = header.data()};
         list_.Send(LVM_INSERTCOLUMNA, Index(index++), &description);
     }
-    list_.Send(LVM_DELETECOLUMN, 0);
 }
 
 int MeasurementTable::RowCount() const {
@@ -50,6 +51,7 @@ int MeasurementTable::Append(const MeasurementTexts& cells) const {
     const int row = RowCount();
     LVITEMA item{.iItem = row};
     list_.Send(LVM_INSERTITEMA, 0, &item);
+    item.iSubItem = kFirstColumn;
     for (std::string cell : cells) {
         item.pszText = cell.data();
         list_.Send(LVM_SETITEMTEXTA, Index(row), &item);
@@ -81,7 +83,8 @@ void MeasurementTable::Select(int row) const {
 
 std::string MeasurementTable::Cell(int row, int column) const {
     std::array<char, kMaxCellLength + 1> text{};
-    LVITEMA item{.iSubItem = column, .pszText = text.data(), .cchTextMax = kMaxCellLength};
+    LVITEMA item{
+        .iSubItem = kFirstColumn + column, .pszText = text.data(), .cchTextMax = kMaxCellLength};
     list_.Send(LVM_GETITEMTEXTA, Index(row), &item);
     return text.data();
 }
