@@ -1,5 +1,6 @@
 #include "sim/lists.h"
 
+#include "clib/com/variant.h"
 #include "sim/classes.h"
 
 namespace sim {
@@ -37,8 +38,7 @@ public:
 
     STDMETHODIMP Add(VARIANT item) override {
         return Serve("Add", [&] {
-            if (item.vt != VT_DISPATCH) com::Raise(DISP_E_TYPEMISMATCH);
-            series_->push_back(ValuesOf(item.pdispVal));
+            series_->push_back(ValuesOf(com::Variant::Convert(item, VT_DISPATCH).Get().pdispVal));
         });
     }
     STDMETHODIMP get_Item(long index, INumberList** value) override {

@@ -17,7 +17,10 @@ std::shared_ptr<SpectrumRecord> Find(const std::string& name) {
     return nullptr;
 }
 
-std::shared_ptr<SpectrumRecord> FindByKey(const VARIANT& key) {
+std::shared_ptr<SpectrumRecord> FindByKey(const VARIANT& argument) {
+    com::Variant copy;  // a script passes its variables by reference
+    com::Check(VariantCopyInd(copy.Put(), const_cast<VARIANT*>(&argument)));
+    const VARIANT& key = copy.Get();
     if (key.vt != VT_BSTR) return ItemAt(records, com::Variant::Convert(key, VT_I4).Get().lVal);
     const auto record = Find(text::Narrow(key.bstrVal));
     if (!record) com::Raise(DISP_E_BADINDEX);

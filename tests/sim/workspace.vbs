@@ -18,5 +18,11 @@ Check "the site", active.Site, "Roof"
 Check "the count", active.Data.Count, 2
 Check "the second value", active.Data.Item(1), -2.5
 Check "the maximum", workspace.Spectra.GetItem("dark").DataMax, 4
+
+' A script passes its variables by reference.
+key = "dark"
+Check "the spectrum of a key", workspace.Spectra.GetItem(key).Name, "dark"
+spectrum.Series.Add list
+Check "the number of series", spectrum.IndexBound, 2
 Check "an absent spectrum", workspace.FindSpectrum("lamp") Is Nothing, True
 WScript.Echo "Done."
