@@ -17,6 +17,8 @@ link.ReleaseLock handle
 Set port = CreateObject("KorvexController.ZephCom.1")
 port.Baud = 19200
 Check "the rate", port.Baud, 19200
+Check "a write to the closed port", port.Send("x", False) <> 0, True
+Check "the echo that is awaited by default", port.Send("x"), False
 
 ' A script has no array of ints to offer.
 On Error Resume Next

@@ -122,6 +122,22 @@ TEST_F(StartUpTest, SetCommPropertiesSwitchesTheBoxBeforeThePort) {
     EXPECT_THAT(openings, ElementsAre("57600", "9600"));
     EXPECT_EQ(sim::ReadSetting(kSection, "Baud"), "9600");
     EXPECT_EQ(sim::ReadSetting(kSection, "Com"), text::Lower(box.Port()));
+
+    // The link comes up again, but on the device that is still stored.
+    sim::Refuse("SettingsStore.WriteValue");
+    box.ExpectStartUp();
+    EXPECT_EQ(Call(link, &IController::SetCommProperties, "COM199", 9600), 0);
+}
+
+BOOL WINAPI RefuseHandshake(HANDLE, DCB* settings) {
+    return settings->fRtsControl != RTS_CONTROL_HANDSHAKE;
+}
+
+TEST_F(StartUpTest, APortThatRefusesTheHandshakeLeavesTheLinkOffline) {
+    const test::Intercept seam("KorvexController.dll", "SetCommState", RefuseHandshake);
+    test::WriteSettings(kSection, {{"UseCTSRTS", "True"}});
+    box.Expect({{"z", "?CMD"}, {"z", "?CMD"}, {"SCTS", ""}});
+    ExpectOffline(Connect());
 }
 
 TEST_F(StartUpTest, AnErrorInTheExchangeIsNoSuccess) {
