@@ -65,9 +65,6 @@ protected:
     // Ends a modal dialog with IDOK or IDCANCEL; hides a modeless one.
     void End(int result);
 
-    // For a handler that is not reached through this class, such as that of a subclassed control.
-    void RunHandler(const std::function<void()>& handler) noexcept;
-
     Item ItemOf(int id) const { return Item(GetDlgItem(window_, id)); }
     ComboBox ComboOf(int id) const { return ComboBox(GetDlgItem(window_, id)); }
 
@@ -86,6 +83,7 @@ private:
     void Start(HWND window) noexcept;
     void RaiseStartFailure();
     void Detach();
+    void RunHandler(const std::function<void()>& handler) noexcept;
     std::optional<LRESULT> Route(UINT message, WPARAM wParam, LPARAM lParam);
     void RouteCommand(WPARAM wParam, LPARAM control);
     Fields DeclaredFields();
