@@ -14,6 +14,12 @@ last_scan::Parameters last_scan::Read(CIniHelper& settings) {
             settings.GetInt(kNumScansKey, kDefaultNumScans)};
 }
 
+com::Ptr<ISpectrum> AsSpectrum(IDispatch* object) {
+    com::Ptr<ISpectrum> spectrum = com::Query<ISpectrum>(object);
+    if (!spectrum) com::Raise(E_POINTER);
+    return spectrum;
+}
+
 com::Ptr<ISpectrum> ActiveSpectrum() {
     return com::Call(com::Create<SpectraWorkspace, ISpectraWorkspace>(),
                      &ISpectraWorkspace::get_ActiveSpectrum);

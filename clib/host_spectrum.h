@@ -28,6 +28,9 @@ Parameters Read(CIniHelper& settings);
 
 }  // namespace last_scan
 
+// Raises E_POINTER for an object that is no spectrum.
+com::Ptr<ISpectrum> AsSpectrum(IDispatch* object);
+
 // Null when the host has no active spectrum.
 com::Ptr<ISpectrum> ActiveSpectrum();
 

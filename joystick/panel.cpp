@@ -85,9 +85,7 @@ void CTrevisDlg::OnInitDialog() {
 }
 
 bool CTrevisDlg::ConnectServers() {
-    steppers_.Reset();
-    steppers_ = com::TryCreate<StepperServer, IStepperServer>();
-    if (!steppers_) return false;
+    if (!steppers_.Connect()) return false;
     telescope_.Reset();
     telescope_ = com::TryCreate<Telescope, ITelescope>();
     return static_cast<bool>(telescope_);

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "clib/steppers.h"
 #include "clib/ui/shared_panel.h"
 #include "idl/KorvexTelescope.h"
 #include "joystick/device.h"
@@ -74,7 +75,7 @@ private:
     com::Ptr<ITelescope> Tele() const { return telescope_; }
 
     com::Ptr<ITelescope> telescope_;
-    com::Ptr<IStepperServer> steppers_;
+    Steppers steppers_;
     CIniHelper settings_;
 
     std::array<int, 3> position_{};  // by TelescopeAxis

@@ -133,7 +133,7 @@ void CTrevisDlg::OnJog(int id) {
         if (!length) continue;
         const long motor = (azimuth ? motors_.azimuth : motors_.elevation).number;
         const int steps = number::ClampToInt(buttons.sign * *length);
-        FinishMove(com::Call(steppers_, &IStepperServer::MoveRelative, motor, steps));
+        FinishMove(steppers_.MoveBy(motor, steps));
     }
 }
 

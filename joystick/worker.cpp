@@ -5,17 +5,15 @@
 
 #include "clib/com/apartment.h"
 #include "clib/com/boundary.h"
-#include "clib/com/call.h"
-#include "clib/com/create.h"
 #include "clib/com/handle.h"
+#include "clib/com/wait.h"
 #include "clib/module_dir.h"
 #include "clib/scope_exit.h"
+#include "clib/steppers.h"
 
 namespace {
 
 constexpr DWORD kIdleTime = 50;  // ms, for each axis that does not move
-
-using Steppers = com::Ptr<IStepperServer>;
 
 com::Handle MakeSignalledEvent() {
     com::Handle event(CreateEventA(nullptr, TRUE, TRUE, nullptr));
@@ -23,22 +21,14 @@ com::Handle MakeSignalledEvent() {
     return event;
 }
 
-// Serves COM calls meanwhile: the worker's stepper server may live on the thread that waits.
-void Await(const com::Handle& object, DWORD timeout = INFINITE) {
-    HANDLE handle = object.get();
-    DWORD index = 0;
-    const HRESULT outcome = CoWaitForMultipleHandles(0, timeout, 1, &handle, &index);
-    if (FAILED(outcome) && outcome != RPC_S_CALLPENDING) WaitForSingleObject(handle, timeout);
-}
-
 void SetRange(const Steppers& steppers, long motor, FrequencyRange range) {
-    com::Call(steppers, &IStepperServer::SetFrequencyRange, motor, range.start, range.end);
+    steppers.SetFrequencyRange(motor, range.start, range.end);
 }
 
 void Move(const Steppers& steppers, const AxisMotor& motor, const AxisValues& values, int steps) {
     const ScopeExit restore([&] { SetRange(steppers, motor.number, motor.restoreRange); });
     SetRange(steppers, motor.number, RangeOfMove(values, steps));
-    com::Call(steppers, &IStepperServer::MoveRelative, motor.number, steps);
+    steppers.MoveBy(motor.number, steps);
 }
 
 // A failed move costs the axis its turn, and the next cycle tries again.
@@ -81,8 +71,8 @@ public:
                                         : SetEvent(resumeEvent_.get());
     }
 
-    void AwaitPause() const { Await(pausedEvent_); }
-    void AwaitEnd(DWORD timeout) const { Await(thread_, timeout); }
+    void AwaitPause() const { com::Await(pausedEvent_); }
+    void AwaitEnd(DWORD timeout) const { com::Await(thread_, timeout); }
 
 private:
     struct Share {
@@ -100,8 +90,8 @@ private:
 
     void WorkerLoop() {
         const com::Apartment apartment;
-        const Steppers steppers = com::TryCreate<StepperServer, IStepperServer>();
-        if (!steppers) return;
+        Steppers steppers;
+        if (!steppers.Connect()) return;
         while (const std::optional<Orders> cycle = BeginCycle()) {
             Drive(steppers, cycle->motors.azimuth, cycle->values.x, cycle->speeds.x);
             Drive(steppers, cycle->motors.elevation, cycle->values.y, cycle->speeds.y);
@@ -112,7 +102,7 @@ private:
     // Waits out a pause; gives nothing when the thread is to end.
     std::optional<Orders> BeginCycle() {
         for (;;) {
-            Await(resumeEvent_);
+            com::Await(resumeEvent_);
             const std::lock_guard lock(mutex_);
             if (orders_.stop) return std::nullopt;
             if (orders_.paused) continue;

@@ -29,7 +29,7 @@ bool CKVR::Initialise() {
 }
 
 bool CKVR::ZeroAtHome() {
-    if (Call(stepper_, &IStepperServer::ReferenceRun, kMotor) == 0) return false;
+    if (!steppers_.ReferenceRun(kMotor)) return false;
     ZeroOffset = CGratingDrive::GetPosition();
     return true;
 }

@@ -28,8 +28,7 @@ void ReportLightPath(bool inLightPath) {
 
 CLift::CLift()
     : settings_(kLiftSection),
-      steppers_(com::TryCreate<StepperServer, IStepperServer>()),
-      motor_(steppers_ ? FindMotor() : 0),
+      motor_(steppers_.Connect() ? FindMotor() : 0),
       panel_(LiftControlDialog, *this) {}
 
 bool CLift::SetLift(const std::string& name) {
@@ -88,14 +87,13 @@ int CLift::FindSlot(const std::string& name) {
 
 int CLift::FindMotor() {
     const std::string stepper = settings_.GetText("StepperNum", "");
-    const long motor = com::Call(steppers_, &IStepperServer::GetMotorNumber, stepper);
+    const long motor = steppers_.MotorNumber(stepper);
     return motor >= 0 ? motor : number::LeadingInt(stepper);
 }
 
 bool CLift::MoveTo(int position) {
     if (!LiftReferenced) {
-        LiftReferenced = com::Call(steppers_, &IStepperServer::ReferenceRun, motor_) != 0;
+        LiftReferenced = steppers_.ReferenceRun(motor_);
     }
-    return LiftReferenced &&
-           com::Call(steppers_, &IStepperServer::MoveAbsolute, motor_, position) != 0;
+    return LiftReferenced && steppers_.MoveTo(motor_, position);
 }

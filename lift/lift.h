@@ -3,6 +3,7 @@
 #include <string>
 
 #include "clib/ini_helper.h"
+#include "clib/steppers.h"
 #include "clib/ui/shared_panel.h"
 
 // Moves the lift to named slots, whose names match in any letter case. There is one lift, so all
@@ -31,7 +32,7 @@ private:
     bool MoveTo(int position);
 
     CIniHelper settings_;
-    com::Ptr<IStepperServer> steppers_;  // null when the station has none
+    Steppers steppers_;
     int motor_;
     ui::PanelUser<CLift> panel_;
 };

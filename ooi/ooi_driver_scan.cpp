@@ -73,8 +73,7 @@ bool COOIDriver::ScanToSpectrum(IDispatch* target, int numScans, double exposure
                                 double* signalLevel) {
     progress_.reset();
     if (!IsLoaded()) return false;
-    const com::Ptr<ISpectrum> spectrum = com::Query<ISpectrum>(target);
-    if (!spectrum) com::Raise(E_POINTER);
+    const com::Ptr<ISpectrum> spectrum = AsSpectrum(target);
     const std::optional<ScanRequest> request = MakeScanRequest(numScans, exposureTime, channels_);
     if (!request) return false;
 

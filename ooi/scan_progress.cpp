@@ -2,11 +2,10 @@
 
 #include "clib/com/apartment.h"
 #include "clib/com/boundary.h"
-#include "clib/com/call.h"
-#include "clib/com/create.h"
+#include "clib/com/wait.h"
+#include "clib/progress.h"
 #include "clib/scope_exit.h"
 #include "clib/ui/pump.h"
-#include "idl/Outside.h"
 
 namespace {
 
@@ -22,11 +21,7 @@ ScanProgress::ScanProgress(int duration)
 ScanProgress::~ScanProgress() {
     if (!thread_) return;
     Finish();
-    // The window may live in this thread's apartment, whose calls have to be served meanwhile.
-    HANDLE thread = thread_.get();
-    DWORD index = 0;
-    CoWaitForMultipleHandles(0, INFINITE, 1, &thread, &index);
-    WaitForSingleObject(thread, INFINITE);  // should COM have refused to wait
+    com::Await(thread_);
 }
 
 void ScanProgress::Finish() const {
@@ -42,19 +37,19 @@ DWORD WINAPI ScanProgress::ScanProgressThread(void* progress) {
 }
 
 void ScanProgress::RunWindow() const {
-    const auto window = com::Create<ProgressWindow, IProgressWindow>();
-    const ScopeExit close([&] { com::Call(window, &IProgressWindow::Close); });
-    com::Call(window, &IProgressWindow::put_Text, "Scanning...");
-    com::Call(window, &IProgressWindow::put_Maximum, duration_);
-    com::Call(window, &IProgressWindow::put_Minimum, 0);
+    const Progress window;
+    const ScopeExit close([&] { window.Close(); });
+    window.SetText("Scanning...");
+    window.SetMaximum(duration_);
+    window.SetMinimum(0);
 
     for (int position = 0; !FinishesWithin(0);) {
-        com::Call(window, &IProgressWindow::put_Position, position);
-        if (com::Call(window, &IProgressWindow::get_Cancelled) || FinishesWithin(kStep)) return;
+        window.SetPosition(position);
+        if (window.IsCancelled() || FinishesWithin(kStep)) return;
         if (position <= duration_ - kStep) {
             position += kStep;
         } else {
-            com::Call(window, &IProgressWindow::put_Text, "Waiting for aquisition finish...");
+            window.SetText("Waiting for aquisition finish...");
             position = 0;
         }
     }

@@ -5,11 +5,11 @@
 #include <span>
 #include <string>
 
+#include "clib/progress.h"
 #include "clib/ui/shared_panel.h"
 #include "idl/KorvexController.h"
 #include "idl/Outside.h"
 #include "scan/frame.h"
-#include "scan/progress.h"
 #include "scan/replies.h"
 
 // The diode-array detector behind the controller box. Times are in ms, levels in percent.

@@ -21,13 +21,6 @@ namespace {
 constexpr DWORD kTick = 250;
 constexpr int kIntegrationRange = 65535;
 
-// Raises for an object that is no spectrum.
-com::Ptr<ISpectrum> AsSpectrum(IDispatch* object) {
-    com::Ptr<ISpectrum> spectrum = com::Query<ISpectrum>(object);
-    if (!spectrum) com::Raise(E_POINTER);
-    return spectrum;
-}
-
 // False when the user has cancelled.
 bool Tick(const Progress& progress, std::optional<long> position = std::nullopt) {
     Sleep(kTick);

@@ -5,8 +5,8 @@
 
 #include "clib/ini_helper.h"
 #include "clib/status_line.h"
+#include "clib/steppers.h"
 #include "telescope/optimize_settings.h"
-#include "telescope/steppers.h"
 
 // Points the telescope at the most light. A run holds a reference, the best level so far raised by
 // the threshold, which a position must reach to count as better. It succeeds only when the

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "clib/ini_helper.h"
+#include "clib/steppers.h"
 #include "telescope/optimize_keys.h"
-#include "telescope/steppers.h"
 
 // A setting that a script can replace for the rest of the process without storing it.
 template <class Value>

@@ -5,9 +5,9 @@
 
 #include "clib/ini_helper.h"
 #include "clib/status_line.h"
+#include "clib/steppers.h"
 #include "telescope/axes.h"
 #include "telescope/position_list.h"
-#include "telescope/steppers.h"
 
 // The telescope: three stepper axes, their home, and the named positions.
 class CTele {

@@ -205,7 +205,7 @@ bool CTriax::FailSearch(const char* message) {
 
 // The result is not looked at, since these moves may well end early, at a stop or at the sensor.
 void CTriax::MoveSteps(long steps) {
-    if (steps != 0) com::Call(stepper_, &IStepperServer::MoveRelative, kMotor, steps);
+    if (steps != 0) steppers_.MoveBy(kMotor, steps);
 }
 
 void CTriax::MoveFreely(long steps) {

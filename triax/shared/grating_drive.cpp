@@ -20,29 +20,28 @@ CGratingDrive::CGratingDrive(Calibration& calibration) : calibration_(calibratio
 
 bool CGratingDrive::Connect() {
     if (connected_) return true;
-    stepper_ = com::TryCreate<StepperServer, IStepperServer>();
-    if (!stepper_ || !ConnectAccessories()) return false;
-    EndSwitchCode = Call(stepper_, &IStepperServer::get_EndSwitchCode);
-    InvalidPositionCode = Call(stepper_, &IStepperServer::get_InvalidPositionCode);
+    if (!steppers_.Connect() || !ConnectAccessories()) return false;
+    EndSwitchCode = steppers_.EndSwitchCode();
+    InvalidPositionCode = steppers_.InvalidPositionCode();
     LoadCalibration();
     connected_ = true;
     return true;
 }
 
 long CGratingDrive::GetPosition() {
-    return Call(stepper_, &IStepperServer::GetPosition, kMotor);
+    return steppers_.Position(kMotor);
 }
 
 long CGratingDrive::GetMotorState() {
-    return Call(stepper_, &IStepperServer::GetMotorState, kMotor);
+    return steppers_.MotorState(kMotor);
 }
 
 long CGratingDrive::GetCheckValueA() {
-    return Call(stepper_, &IStepperServer::GetCheckValueA, kMotor);
+    return steppers_.CheckValueA(kMotor);
 }
 
 long CGratingDrive::GetCheckValueB() {
-    return Call(stepper_, &IStepperServer::GetCheckValueB, kMotor);
+    return steppers_.CheckValueB(kMotor);
 }
 
 bool CGratingDrive::IsPositionKept() {
@@ -52,8 +51,7 @@ bool CGratingDrive::IsPositionKept() {
 }
 
 bool CGratingDrive::MoveWithBacklash(long steps) {
-    return steps == 0 ||
-           Call(stepper_, &IStepperServer::MoveWithBacklash, kMotor, steps, GetHysterese()) != 0;
+    return steps == 0 || steppers_.MoveWithBacklash(kMotor, steps, GetHysterese());
 }
 
 bool CGratingDrive::KnowsPosition() {

@@ -2,6 +2,7 @@
 
 #include "clib/ini_helper.h"
 #include "clib/status_line.h"
+#include "clib/steppers.h"
 #include "clib/ui/shared_panel.h"
 #include "idl/KorvexIlvon.h"
 #include "triax/shared/calibration.h"
@@ -74,7 +75,7 @@ protected:
 
     static com::Ptr<IZephScan> Detector();
 
-    com::Ptr<IStepperServer> stepper_;
+    Steppers steppers_;
     CIniHelper settings_;  // in the section of the calibration
 
 private:

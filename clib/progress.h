@@ -9,9 +9,15 @@
 // The outside progress window of one recording.
 class Progress {
 public:
-    void SetRange(long maximum) const {
-        com::Call(window_, &IProgressWindow::put_Minimum, 0);
+    void SetMinimum(long minimum) const {
+        com::Call(window_, &IProgressWindow::put_Minimum, minimum);
+    }
+    void SetMaximum(long maximum) const {
         com::Call(window_, &IProgressWindow::put_Maximum, maximum);
+    }
+    void SetRange(long maximum) const {
+        SetMinimum(0);
+        SetMaximum(maximum);
     }
     void SetPosition(long position) const {
         com::Call(window_, &IProgressWindow::put_Position, position);

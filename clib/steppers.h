@@ -14,6 +14,7 @@ inline constexpr long kNoMotor = -1;
 class Steppers {
 public:
     bool Connect() {
+        server_.Reset();
         server_ = com::TryCreate<StepperServer, IStepperServer>();
         return static_cast<bool>(server_);
     }
@@ -32,6 +33,26 @@ public:
         return com::Call(server_, &IStepperServer::GetCheckValueB, motor);
     }
 
+    // The position, or one of the two codes.
+    long MotorState(long motor) const {
+        return com::Call(server_, &IStepperServer::GetMotorState, motor);
+    }
+    long EndSwitchCode() const { return com::Call(server_, &IStepperServer::get_EndSwitchCode); }
+    long InvalidPositionCode() const {
+        return com::Call(server_, &IStepperServer::get_InvalidPositionCode);
+    }
+
+    void SetFrequencyRange(long motor, long start, long end) const {
+        com::Call(server_, &IStepperServer::SetFrequencyRange, motor, start, end);
+    }
+
+    // A move returns when the motor stands, and gives false when it failed.
+    bool MoveBy(long motor, long steps) const {
+        return com::Call(server_, &IStepperServer::MoveRelative, motor, steps) != 0;
+    }
+    bool MoveWithBacklash(long motor, long steps, long backlash) const {
+        return com::Call(server_, &IStepperServer::MoveWithBacklash, motor, steps, backlash) != 0;
+    }
     bool ReferenceRun(long motor) const {
         return com::Call(server_, &IStepperServer::ReferenceRun, motor) != 0;
     }
