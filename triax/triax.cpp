@@ -123,6 +123,9 @@ bool CTriax::SetGrating(long grating) {
 }
 
 bool CTriax::TurnTo(long grating) {
+    // A turn that breaks off leaves the turret between two gratings.
+    Initialised = false;
+    const ScopeExit forget([&] { StoreGrating(kNoGrating); });
     for (int turns = 0; turns < kMaxTurns && CurrentGrating != grating; ++turns) NextGrating();
     if (CurrentGrating == grating) return true;
     ShowTrouble(text::Format("Grating %ld not found!", grating));

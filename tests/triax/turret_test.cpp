@@ -178,6 +178,12 @@ TEST_F(TurretTest, AReferenceMissedWhileChoosingAGratingUndoesTheInitialisation)
     sim::Fail("StepperServer.GetMotorState", E_ABORT, {.times = 1});
     EXPECT_EQ(triax->put_Grating(2), E_ABORT);
     expectNothingKnown();
+
+    ScriptSensor("1" + kReferenceFound);
+    EXPECT_EQ(Call(triax, &IZephTriax::Init), 1);
+    sim::Fail("StepperServer.MoveRelative", E_ABORT, {.after = 1});
+    EXPECT_EQ(triax->put_Grating(2), E_ABORT) << "in mid-turn";
+    expectNothingKnown();
 }
 
 }  // namespace
