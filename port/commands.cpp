@@ -27,5 +27,7 @@ bool IsPortCommand(const std::string& line) {
 
 bool RunPortCommand(CControlerPort& port, const std::string& line) {
     const std::optional<ScriptCommand> command = Parse(line);
-    return command && port.SwitchBit(command->arguments[0].intValue, command->id == kSet);
+    if (!command) return false;
+    const int bit = command->arguments[0].intValue;
+    return command->id == kSet ? port.BitOn(bit) : port.BitOff(bit);
 }

@@ -31,8 +31,6 @@ public:
     // For a modal dialog; the action has to end it.
     void ExpectDialog(const std::string& caption, std::function<void(const Window&)> action);
 
-    bool HasSeenAll() const { return boxes_.empty() && dialogs_.empty(); }
-
 private:
     static void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD);
     void AnswerBox(const Window& box);
