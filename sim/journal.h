@@ -33,7 +33,7 @@ struct When {
 SIM_API void Fail(const std::string& call, HRESULT code = E_FAIL, When when = {});
 // The call succeeds, does nothing, and gives 0 as its `ok` or `written`.
 SIM_API void Refuse(const std::string& call, When when = {});
-// Runs before the call does, on the caller's thread.
+// Runs before the call does, on the caller's thread. The action must not throw.
 SIM_API void Before(const std::string& call, std::function<void()> action, When when = {});
 SIM_API void Restore(const std::string& call);
 

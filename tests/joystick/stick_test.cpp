@@ -141,15 +141,15 @@ TEST_F(StickTest, RestsWhileThePanelIsHiddenOrMovesTheTelescopeItself) {
 
     sim::Before("StepperServer.MoveAbsolute", [] {
         EXPECT_TRUE(ComesToRest());
-        com::Raise(E_ACCESSDENIED);
+        sim::Fail("StepperServer.GetPosition", E_ACCESSDENIED, {.times = 1});
     });
     ExpectError(com::Describe(E_ACCESSDENIED));
     panel.Click(IDC_SET_F);
     EXPECT_TRUE(MovesOn());
 
-    sim::Before("DetectorFrontEnd.Create", [] {
+    sim::Before("StatusWindow.Create", [] {
         EXPECT_TRUE(ComesToRest());
-        com::Raise(E_NOINTERFACE);
+        sim::Fail("DetectorFrontEnd.Create", E_NOINTERFACE);
     });
     ExpectError(com::Describe(E_POINTER));  // the optimiser has no detector
     panel.Click(IDC_OPTIMIZE);
