@@ -59,11 +59,23 @@ TEST_F(PortTest, DispatchesOnlyCompleteCommandsAndReportsTheOutcome) {
     box.Expect({{"XOPR", "Port=0401"}, {"SPRT 0400", "OK"}});
     EXPECT_EQ(Call(port, &IZephPort::Dispatch, "CLEAR 0"), 1);
 
-    for (const char* line : {"Set", " Clear \t", "Toggle 3", ""}) {
+    box.Expect({{"XOPR", "Port=0000"}, {"SPRT 0008", "OK"}});
+    EXPECT_EQ(Call(port, &IZephPort::Dispatch, "Set +3"), 1);
+    box.Expect({{"XOPR", "Port=0008"}, {"SPRT 0000", "OK"}});
+    EXPECT_EQ(Call(port, &IZephPort::Dispatch, "Clear \"3\""), 1);
+    box.Expect({{"XOPR", "Port=0000"}, {"SPRT 0020", "OK"}});
+    EXPECT_EQ(Call(port, &IZephPort::Dispatch, "Set 5th"), 1);
+
+    // Each of these would otherwise switch output 0.
+    for (const char* line : {"Set", " Clear \t", "Set abc", "Clear x1", "Set +", "Set -x",
+                             "Set \"\"", "Toggle 3", ""}) {
         EXPECT_EQ(Call(port, &IZephPort::Test, line), 0) << line;
         EXPECT_EQ(Call(port, &IZephPort::Dispatch, line), 0) << line;
     }
+    EXPECT_EQ(Call(port, &IZephPort::Test, "Clear -1"), 1);
+    EXPECT_EQ(Call(port, &IZephPort::Dispatch, "Clear -1"), 0);
     EXPECT_EQ(Call(port, &IZephPort::Dispatch, "Set 32"), 0);
+    box.Verify();
 
     for (const char* refusal : {"ok", "NOT OK", ""}) {
         box.Expect({{"XOPR", "Port=0000"}, {"SPRT 0002", refusal}});
