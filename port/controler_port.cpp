@@ -98,7 +98,10 @@ bool CControlerPort::Toggle(int bit) {
 }
 
 void CControlerPort::ShowPortControl() {
-    // The dialog reads the port in a window message, from which no error would reach the caller.
+    // Made first, so that the last object's clean-up finds it and the next one reads the
+    // settings anew, whether or not a window follows.
+    dialog_.Make<CPortControl>();
+    // The window reads the port in its messages, from which no error would reach the caller.
     if (!controller_) com::Raise(E_POINTER);
     dialog_.Show<CPortControl>();
 }

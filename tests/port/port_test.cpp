@@ -160,6 +160,21 @@ TEST_F(PortTest, FindsShutterAndLampAtTheirBitsAndTellsTheStateReadBack) {
     }
 }
 
+TEST_F(PortTest, ARefusedShowStillLetsTheLastObjectBringTheStartUpStatesBack) {
+    auto connected = MakePort();
+    {
+        const test::BrokenClass noLink(__uuidof(Controller));
+        const auto unconnected = MakePort();
+        EXPECT_EQ(unconnected->ShowPortControl(), E_POINTER);
+        EXPECT_FALSE(test::Window("Port Control").Exists());
+        connected.Reset();
+    }
+    test::WriteSettings(
+        "OutPort", {{"PortBit0Name", "pump"}, {"PortBit0Ini", "True"}, {"PortBit0ON", "True"}});
+    box.Expect({{"XOPR", "Port=0000"}, {"SPRT 0001", "OK"}});
+    MakePort();
+}
+
 using UnconnectedPortTest = test::Fixture;
 
 TEST_F(UnconnectedPortTest, RaisesWithoutALinkAndReadsEveryLineAsSetWhileOffline) {
