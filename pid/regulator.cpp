@@ -1,5 +1,6 @@
 #include "pid/regulator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "clib/number.h"
@@ -9,6 +10,25 @@ namespace {
 
 // The box takes the sample time in ms, but reports it in these steps.
 constexpr int kSampleTimeStep = 10;
+
+constexpr std::string_view kAdcChannelTag = "ADC ch=";
+constexpr std::string_view kSetTag = "set   =";
+constexpr std::string_view kActualTag = "act   =";
+constexpr std::string_view kQ0Tag = "q0    =";
+constexpr std::string_view kQ1Tag = "q1    =";
+constexpr std::string_view kQ2Tag = "q2    =";
+constexpr std::string_view kSampleTimeTag = "TSamp =";
+constexpr std::string_view kValueTags[] = {
+    kAdcChannelTag, kSetTag, kActualTag, kQ0Tag, kQ1Tag, kQ2Tag, kSampleTimeTag,
+};
+
+// A reply without any value, such as an "OK" or a bare state line, is no report: read as one,
+// it would give a regulator at 0 °C with no coefficients.
+bool HoldsAValue(std::string_view reply) {
+    return std::ranges::any_of(kValueTags, [&](std::string_view tag) {
+        return reply.find(tag) != std::string_view::npos;
+    });
+}
 
 double ParseTagDouble(std::string_view reply, std::string_view tag) {
     const size_t start = reply.find(tag);
@@ -21,18 +41,18 @@ double ParseTagDouble(std::string_view reply, std::string_view tag) {
 }  // namespace
 
 std::optional<RegulatorState> ParseRegulatorState(std::string_view reply) {
-    if (reply.empty()) return std::nullopt;
-    const double sampleSteps = std::trunc(ParseTagDouble(reply, "TSamp ="));
+    if (!HoldsAValue(reply)) return std::nullopt;
+    const double sampleSteps = std::trunc(ParseTagDouble(reply, kSampleTimeTag));
     return RegulatorState{
-        .adcChannel = number::ClampToInt(ParseTagDouble(reply, "ADC ch=")),
-        .actualTemperature = ParseTagDouble(reply, "act   ="),
+        .adcChannel = number::ClampToInt(ParseTagDouble(reply, kAdcChannelTag)),
+        .actualTemperature = ParseTagDouble(reply, kActualTag),
         .values{
             .on = text::Contains(reply, "Stat  = Enabled"),
-            .setTemperature = ParseTagDouble(reply, "set   ="),
+            .setTemperature = ParseTagDouble(reply, kSetTag),
             .sampleTime = number::ClampToInt(sampleSteps * kSampleTimeStep),
-            .q0 = ParseTagDouble(reply, "q0    ="),
-            .q1 = ParseTagDouble(reply, "q1    ="),
-            .q2 = ParseTagDouble(reply, "q2    ="),
+            .q0 = ParseTagDouble(reply, kQ0Tag),
+            .q1 = ParseTagDouble(reply, kQ1Tag),
+            .q2 = ParseTagDouble(reply, kQ2Tag),
         },
     };
 }

@@ -30,5 +30,6 @@ struct RegulatorState {
     bool operator==(const RegulatorState&) const = default;
 };
 
-// Reads the reply to "xpid", in which a missing value counts as 0. Nothing for an empty reply.
+// Reads the reply to "xpid", in which a missing value counts as 0. Nothing when the reply holds
+// no value at all, an empty one included.
 std::optional<RegulatorState> ParseRegulatorState(std::string_view reply);

@@ -11,8 +11,10 @@ TEST(RegulatorStateTest, IsReadFromTheExactTags) {
         {"", std::nullopt},
         {"ADC ch=3.9\nTSamp = 12.7 ticks\nact   =-1e1C", {{3, -10, {.sampleTime = 120}}}},
         {"q2    = 3\rq1    = 2\rq0    = 1\r", {{.values{.q0 = 1, .q1 = 2, .q2 = 3}}}},
-        {"x Stat  = Enabled.", {{.values{.on = true}}}},
-        {"Stat = Enabled\nstat  = enabled\nset  = 4\nSET   = 5", RegulatorState{}},
+        {"x Stat  = Enabled.\nact   = 0", {{.values{.on = true}}}},
+        {"Stat = Enabled\nstat  = enabled\nset  = 4\nSET   = 5\nq0    = 0", RegulatorState{}},
+        {"Stat  = Enabled\nOK", std::nullopt},
+        {"Stat = Enabled\nset  = 4\nTSamp= 5\nOK", std::nullopt},
         {"set   =\n7", RegulatorState{}},
         {"set   =\r7", RegulatorState{}},
         {"ADC ch=-1e99\nTSamp = 2000000000", {{INT_MIN, 0, {.sampleTime = INT_MAX}}}},
@@ -144,6 +146,26 @@ TEST_F(PidTest, FillsTheResultsOnlyFromAReply) {
     EXPECT_EQ(get(2), std::tuple(9, 1L, 9.0, 9.0, 9, 9.0, 9.0, 9.0));
     EXPECT_EQ(get(1), std::tuple(3, 0L, -5.0, -4.25, 120, 0.5, 6.0, 7.0));
     EXPECT_EQ(pid->GetPID(0, {}, {}, {}, {}, {}, {}, {}, {}), E_POINTER);
+}
+
+TEST_F(PidTest, TakesAReplyWithoutValuesForNoReply) {
+    // Read as values, this reply would agree with these settings.
+    test::WriteSettings(kSection, {{"Peltier1On", "True"}});
+    const std::string noValues = "Stat  = Enabled\rOK";
+    const std::string idle = Report(false, 0, 20, 0, 0, 0, 0);
+    box.Expect({{"xpid 5", noValues},
+                {"spic 5 0 0 0", "OK"},
+                {"strq 5 0", "OK"},
+                {"spts 5 0", "OK"},
+                {"spon 5", "OK"},
+                {"xpid 6", idle},
+                {"xpid 7", idle}});
+    const auto pid = com::Create<ZephPID, IZephPID>();
+
+    std::tuple results(9, 0L, 9.0, 9.0, 9, 9.0, 9.0, 9.0);
+    box.Expect({{"xpid 5", noValues}});
+    std::apply([&](auto&... result) { Call(pid, &IZephPID::GetPID, 0, &result...); }, results);
+    EXPECT_EQ(results, std::tuple(9, 0L, 9.0, 9.0, 9, 9.0, 9.0, 9.0));
 }
 
 TEST_F(PidTest, WithoutALinkRaisesAndKeepsItsKeysInTheirSection) {
