@@ -1,7 +1,22 @@
 #include "joystick/device.h"
 
+#include <algorithm>
+
 #include "clib/number.h"
 #include "clib/text.h"
+
+namespace {
+
+// While a joystick is captured, a report comes at every period, moved or not. Silence means that
+// the stick or its driver has gone, or that the panel's thread is stuck, and the telescope must not
+// run on with the last speeds. A thread that is busy for a moment (a repaint, a short call) holds
+// the reports back too; halting the motors for that and starting them again with the next report
+// would jerk the telescope. So the speeds lapse only after several periods, and never sooner than a
+// floor that covers such a moment on a fast device.
+constexpr ULONGLONG kMissedReports = 5;
+constexpr ULONGLONG kLeastPatience = 500;  // ms
+
+}  // namespace
 
 int JoystickCount() {
     return number::ClampToInt(joyGetNumDevs());
@@ -34,7 +49,14 @@ JoystickCapture::JoystickCapture(HWND window, int id)
         stick_ = {{device.wXmin, device.wXmax}, {device.wYmin, device.wYmax}};
     }
     constexpr BOOL kOnlyOnChange = FALSE;
-    reporting_ = joySetCapture(window_, id_, device.wPeriodMin, kOnlyOnChange) == JOYERR_NOERROR;
+    period_ = device.wPeriodMin;
+    reporting_ = joySetCapture(window_, id_, period_, kOnlyOnChange) == JOYERR_NOERROR;
+}
+
+DWORD JoystickCapture::Patience() const {
+    // Below INFINITE, which would mean no limit at all.
+    constexpr ULONGLONG kMost = INFINITE - 1;
+    return static_cast<DWORD>(std::clamp(kMissedReports * period_, kLeastPatience, kMost));
 }
 
 JoystickCapture::~JoystickCapture() {

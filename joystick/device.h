@@ -35,9 +35,13 @@ public:
     // False when the platform refused.
     bool IsReporting() const { return reporting_; }
 
+    // How long the reports may stay away before the operator's hand counts as gone, in ms.
+    DWORD Patience() const;
+
 private:
     HWND window_;
     UINT id_;
     Calibration stick_;
+    UINT period_ = 0;  // ms between two reports
     bool reporting_;
 };

@@ -134,6 +134,8 @@ void CTrevisDlg::Halt() {
 }
 
 void CTrevisDlg::Steer(const Deflection& deflection) {
-    worker_.SetSpeeds(deflection.Speed());
+    // Speeds hold only for as long as the reports keep coming.
+    const DWORD lifetime = capturedJoystick_ ? capturedJoystick_->Patience() : INFINITE;
+    worker_.SetSpeeds(deflection.Speed(), lifetime);
     display_.Show(deflection);
 }

@@ -42,8 +42,14 @@ struct Orders {
     Motors motors;
     MovementValues values;
     Speeds speeds;
+    ULONGLONG given = 0;  // when the speeds came, by the tick count
+    DWORD lifetime = INFINITE;
     bool paused = false;
     bool stop = false;
+
+    void LetLapsedSpeedsFall() {
+        if (lifetime != INFINITE && GetTickCount64() - given >= lifetime) speeds = {};
+    }
 };
 
 }  // namespace
@@ -108,6 +114,7 @@ private:
             if (orders_.paused) continue;
             // Under the lock, so that a pause either prevents this cycle or waits for it.
             ResetEvent(pausedEvent_.get());
+            orders_.LetLapsedSpeedsFall();
             return orders_;
         }
     }
@@ -154,6 +161,12 @@ void JoystickWorker::SetValues(const Motors& motors, const MovementValues& value
     });
 }
 
-void JoystickWorker::SetSpeeds(Speeds speeds) {
-    if (run_) run_->Order([&](Orders& orders) { orders.speeds = speeds; });
+void JoystickWorker::SetSpeeds(Speeds speeds, DWORD lifetime) {
+    if (!run_) return;
+    const ULONGLONG now = GetTickCount64();
+    run_->Order([&](Orders& orders) {
+        orders.speeds = speeds;
+        orders.given = now;
+        orders.lifetime = lifetime;
+    });
 }

@@ -27,9 +27,10 @@ public:
     // A thread that outlasts the time-out in a call on its stepper server is left to end by itself.
     void StopWorker(DWORD timeout = kStopTimeout);
 
-    // Both take effect with the next cycle.
+    // Both take effect with the next cycle. Speeds that are not given again within `lifetime` ms
+    // fall to 0 until the next ones come.
     void SetValues(const Motors& motors, const MovementValues& values);
-    void SetSpeeds(Speeds speeds);
+    void SetSpeeds(Speeds speeds, DWORD lifetime = INFINITE);
 
 private:
     class Run;

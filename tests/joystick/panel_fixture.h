@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "idl/KorvexJoystick.h"
 #include "joystick/device.h"
 #include "joystick/resource.h"
@@ -16,18 +18,19 @@ class FakeJoysticks {
 public:
     static inline std::vector<MMRESULT> states{JOYERR_NOERROR};  // by id
     static inline MMRESULT captureResult = JOYERR_NOERROR;
+    static inline UINT period = 15;  // ms between two reports
     static inline std::vector<std::string> calls;
 
 private:
     static UINT WINAPI GetNumDevs() { return static_cast<UINT>(states.size()); }
     static MMRESULT WINAPI GetPos(UINT id, JOYINFO*) { return states.at(id); }
     static MMRESULT WINAPI GetDevCaps(UINT_PTR id, JOYCAPSA* device, UINT) {
-        *device = {.wXmax = 1000, .wYmin = 1000, .wYmax = 3000, .wPeriodMin = 15};
+        *device = {.wXmax = 1000, .wYmin = 1000, .wYmax = 3000, .wPeriodMin = period};
         return states.at(id);
     }
-    static MMRESULT WINAPI SetCapture(HWND window, UINT id, UINT period, BOOL onlyOnChange) {
+    static MMRESULT WINAPI SetCapture(HWND window, UINT id, UINT rate, BOOL onlyOnChange) {
         EXPECT_EQ(ui::Item(window).Text(), "Telescope Control");
-        EXPECT_EQ(period, 15u);
+        EXPECT_EQ(rate, period);
         EXPECT_FALSE(onlyOnChange);
         calls.push_back(text::Format("capture %u", id));
         return captureResult;
@@ -42,6 +45,18 @@ private:
     test::Intercept capabilities_{kServer, "joyGetDevCapsA", GetDevCaps};
     test::Intercept capture_{kServer, "joySetCapture", SetCapture};
     test::Intercept release_{kServer, "joyReleaseCapture", ReleaseCapture};
+};
+
+// The server's tick count, which stands still unless a test moves it on: one report then holds
+// for as long as a test needs.
+class StoppedClock {
+public:
+    static inline std::atomic<ULONGLONG> now = 1'000'000;
+
+private:
+    static ULONGLONG WINAPI Ticks() { return now; }
+
+    test::Intercept ticks_{kServer, "GetTickCount64", Ticks};
 };
 
 // A telescope on the motors 4 (azimuth), 5 (elevation) and 1 (focus), whose home is known.
@@ -106,6 +121,7 @@ protected:
     }
 
     std::optional<FakeJoysticks> joysticks{std::in_place};
+    std::optional<StoppedClock> clock{std::in_place};
     com::Ptr<IZephJoystick> control;
     test::Window panel{HWND{}};
 };

@@ -116,6 +116,27 @@ TEST_F(StickTest, MovesTheMotorsOnlyWhileButton1IsHeld) {
     EXPECT_TRUE(ComesToRest());
 }
 
+TEST_F(StickTest, HaltsWhenTheReportsStayAwayUntilTheNextOne) {
+    const struct {
+        UINT period;
+        ULONGLONG patience;  // ms
+    } devices[] = {{15, 500}, {400, 2000}};
+    for (const auto& [period, patience] : devices) {
+        FakeJoysticks::period = period;
+        Open();
+        PushRight();
+        ASSERT_TRUE(MovesOn());
+        StoppedClock::now += patience - 1;
+        EXPECT_TRUE(MovesOn()) << period;
+        StoppedClock::now += 1;
+        EXPECT_TRUE(ComesToRest()) << period;
+
+        PushRight();
+        EXPECT_TRUE(MovesOn()) << period;
+        panel.Close();
+    }
+}
+
 TEST_F(StickTest, RestsWhileThePanelIsHiddenOrMovesTheTelescopeItself) {
     Open();
     PushRight();
@@ -176,6 +197,7 @@ TEST_F(StickTest, ClosingOrReleasingInMidMoveLeavesNoThreadAndLetsTheServerUnloa
     }
     EXPECT_EQ(sim::LiveObjects("StepperServer"), 0);
     joysticks.reset();
+    clock.reset();
     CoFreeUnusedLibrariesEx(0, 0);
     EXPECT_EQ(GetModuleHandleA(kServer), nullptr);
     test::Pump();
