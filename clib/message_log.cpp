@@ -43,9 +43,18 @@ const CLogScope CGlobalScope("CGlobalScope", __FILE__, __LINE__);
 std::mutex pathMutex;
 std::string filePath;
 
+// The servers build their log paths from their own folder, so a path that is too long fails alike
+// at every start-up; saying so once is enough.
+std::atomic<bool> longPathReported = false;
+
 void SetLogFilePath(const std::string& path) {
     const std::lock_guard lock(pathMutex);
-    filePath = path.substr(0, kMaxPathLength);
+    filePath = path;
+}
+
+void ReportUnusableFile() {
+    CGlobalScope.Error(__LINE__, __FILE__,
+                       "Unable to access log file!\nSwitching to standard output!");
 }
 
 const char* BaseName(const char* file) {
@@ -102,13 +111,18 @@ std::string LogFilePath() {
 }
 
 bool SetLogFile(const std::string& path, bool append) {
+    // A longer path is refused rather than cut, which would name another file.
+    if (path.size() > kMaxPathLength) {
+        SetLogFilePath("");
+        if (!longPathReported.exchange(true)) ReportUnusableFile();
+        return false;
+    }
     SetLogFilePath(path);
-    if (std::ofstream(LogFilePath(), append ? std::ios::app : std::ios::trunc)) {
+    if (std::ofstream(path, append ? std::ios::app : std::ios::trunc)) {
         LogOutput |= kLogToFile;
         return true;
     }
-    CGlobalScope.Error(__LINE__, __FILE__,
-                       "Unable to access log file!\nSwitching to standard output!");
+    ReportUnusableFile();
     SetLogFilePath("");
     return false;
 }

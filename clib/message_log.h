@@ -14,7 +14,8 @@ inline std::atomic<bool> LogBoxErrorsOnly = true;  // holds only while another o
 
 std::string LogFilePath();
 
-// Adds the file to the outputs; false, with an entry that says so, when it cannot be opened.
+// Adds the file to the outputs; false, with an entry that says so, when it cannot be opened or its
+// path is longer than 255 characters (that entry only the first time). False leaves no file set.
 bool SetLogFile(const std::string& path, bool append);
 
 // Names the origin of entries. A source file may be null everywhere. The members always give true.

@@ -67,12 +67,39 @@ TEST_F(MessageLogTest, ShowsBoxesForErrorsOnlyWhileAnotherOutputIsOn) {
 
 TEST_F(MessageLogTest, ReportsAFileThatCannotBeOpened) {
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(SetLogFile(GetModuleDir() + "missing\\" + std::string(400, 'x'), true));
+    EXPECT_FALSE(SetLogFile(GetModuleDir() + "missing\\test.log", true));
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_THAT(output, HasSubstr("Error from CGlobalScope(message_log.cpp@"));
     EXPECT_THAT(output, HasSubstr("Unable to access log file!\nSwitching to standard output!"));
     EXPECT_EQ(LogFilePath(), "");
     EXPECT_EQ(LogOutput, kLogToConsole);
+}
+
+TEST_F(MessageLogTest, RefusesAPathLongerThanItHolds) {
+    const std::string folder = GetModuleDir();
+    ASSERT_LT(folder.size(), 200u);
+    const std::string longest = std::string(255 - folder.size() - 4, 'x') + ".log";
+    EXPECT_TRUE(SetLogFile(folder + longest, false));
+    EXPECT_EQ(LogFilePath(), folder + longest);
+
+    // Cut to its first 255 characters, the longer path would name a file of its own.
+    const std::string longer = "y" + longest;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(SetLogFile(folder + longer, true));
+    EXPECT_FALSE(SetLogFile(folder + longer, false));
+    scope.Info(1, nullptr, "after");
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(LogFilePath(), "");
+    EXPECT_EQ(LogOutput, kLogToConsole | kLogToFile);
+    EXPECT_EQ(test::ReadHostFile(longer), std::nullopt);
+    EXPECT_EQ(test::ReadHostFile(longer.substr(0, longer.size() - 1)), std::nullopt);
+    EXPECT_THAT(test::ReadHostFile(longest), testing::Optional(std::string()));
+
+    const std::string report = "Unable to access log file!\nSwitching to standard output!";
+    EXPECT_THAT(output, HasSubstr("Error from CGlobalScope(message_log.cpp@"));
+    EXPECT_NE(output.find(report), std::string::npos);
+    EXPECT_EQ(output.find(report), output.rfind(report));
+    EXPECT_THAT(output, HasSubstr("Information from CComm(comm.cpp@53): after"));
 }
 
 }  // namespace
