@@ -50,11 +50,14 @@ bool ConfirmHomeOffsets(const PerAxis<int>& checkA, const PerAxis<int>& checkB) 
     }
     if (HasKeptPositions(checkA)) return true;
 
+    // Every offset is worked out before any is assigned: an offset that does not fit ends the
+    // check with all of them as they were read.
+    PerAxis<int> offsets = HomeOffset;
     for (const Axis axis : kAxes) {
-        if (IsCheckValuePresent(checkB[axis])) {
-            HomeOffset[axis] = Difference(HomeOffset[axis], checkB[axis]);
-        }
+        if (IsCheckValuePresent(checkB[axis]))
+            offsets[axis] = Difference(offsets[axis], checkB[axis]);
     }
+    HomeOffset = offsets;
     ui::ShowHint(ui::MainWindow(),
                  "The current position will now be used as home position for the telescope.\n\n"
                  "You have to check your stored positions!",

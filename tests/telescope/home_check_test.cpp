@@ -67,6 +67,27 @@ TEST_P(HomeCheckTest, DecidesOncePerProcess) {
 INSTANTIATE_TEST_SUITE_P(All, HomeCheckTest, testing::ValuesIn(kCases),
                          [](const auto& test) { return test.param.name; });
 
+using HomeOffsetTest = test::TelescopeRig;
+
+TEST_F(HomeOffsetTest, KeepsEveryOffsetWhenOneDoesNotFit) {
+    test::WriteSettings("Telescope", {{"AzimuthFakeHome", "1"},
+                                      {"AzimuthHome", "100"},
+                                      {"ElevationHome", "200"},
+                                      {"FocusHome", "-2147483648"}});
+    Place({7, 8, 9}, {5, -5, 0}, {5, -5, 1});
+    const auto telescope = MakeTelescope();
+    // The check is not done after the error, so a second call asks again.
+    for (int round = 0; round < 2; ++round) {
+        user.Expect(kNotMoved);
+        EXPECT_EQ(test::FailureOf([&] { Call(telescope, &ITelescope::CheckHome); }),
+                  DISP_E_OVERFLOW);
+    }
+    EXPECT_EQ(StoredHome(), "100 200 -2147483648");
+    EXPECT_EQ(Call(telescope, &ITelescope::GetTelescopePos, 0), -93);
+    EXPECT_THAT(Moves(), IsEmpty());
+    EXPECT_EQ(telescope->AddPos(com::Bstr("Here").Get()), S_FALSE);
+}
+
 using FirstMoveTest = test::TelescopeRig;
 
 TEST_F(FirstMoveTest, RunsTheHomeCheckAndGoesOnWhenTheWayHomeFails) {
