@@ -48,8 +48,7 @@ std::atomic<long> JYGrating = -1;
 
 // The number that a reply starts with. Any stand-in for a missing one would send the next
 // relative move to the wrong place.
-std::optional<int> PositionIn(const std::string& reply) {
-    const std::string line = text::Trim(reply);
+std::optional<int> PositionIn(const std::string& line) {
     const size_t signLength = line.starts_with('-') || line.starts_with('+') ? 1 : 0;
     const std::optional<int> position =
         number::WholeInt(line.substr(0, line.find_first_not_of("0123456789", signLength)));
@@ -161,9 +160,9 @@ bool JobinYvonLink::SelectGrating(long grating) {
 
 bool JobinYvonLink::SendCommand(std::string_view command, int timeout) {
     const std::lock_guard lock(SerialMutex);
-    return SerialReady &&
+    return SerialReady && line_->BringInStep() &&
            std::ranges::all_of(command, [&](char byte) { return line_->SendChar(byte); }) &&
-           line_->ReadChar(timeout) == kAcknowledged;
+           line_->ReadReply(timeout) == kAcknowledged;
 }
 
 bool JobinYvonLink::SendCommandChar(char command, int timeout) {
@@ -173,7 +172,9 @@ bool JobinYvonLink::SendCommandChar(char command, int timeout) {
 std::optional<int> JobinYvonLink::Query(const std::string& command) {
     const std::lock_guard lock(SerialMutex);
     if (!SendCommand(command, kCommandTimeout)) return std::nullopt;
-    return PositionIn(line_->Read(kReplyTimeout));
+    const std::optional<std::string> reply = line_->ReadWholeLine(kReplyTimeout);
+    if (!reply) return std::nullopt;
+    return PositionIn(*reply);
 }
 
 bool JobinYvonLink::Move(const std::string& commandStart, std::optional<int> current, int target) {
@@ -201,6 +202,6 @@ bool JobinYvonLink::IsGratingBusy() {
 bool JobinYvonLink::IsBusy(char poll) {
     const std::lock_guard lock(SerialMutex);
     if (!SendCommandChar(poll, kCommandTimeout)) return false;
-    const char state = line_->ReadChar(kReplyTimeout);
+    const char state = line_->ReadReply(kReplyTimeout);
     return state != kStandingStill && state != SerialLine::kSilence;
 }

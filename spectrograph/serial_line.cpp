@@ -1,11 +1,33 @@
 #include "spectrograph/serial_line.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "clib/com/call.h"
 #include "clib/text.h"
 
 namespace {
 
 constexpr VARIANT_BOOL kNoEcho = VARIANT_FALSE;
+constexpr char kLineEnd = '\r';
+constexpr size_t kMaxLineLength = 1023;
+
+// The rest of a cut answer follows at the spectrograph's pace; once the line has been quiet this
+// long, nothing of it is still under way.
+constexpr int kQuietTime = 200;
+// A line that never falls quiet is no line to send commands on.
+constexpr ULONGLONG kMaxStepRecovery = 2000;
+
+ULONGLONG DeadlineIn(int milliseconds) {
+    return GetTickCount64() + static_cast<ULONGLONG>(std::max(milliseconds, 0));
+}
+
+// What is left of the time until the deadline, never 0, which the port reads as no limit.
+std::optional<int> TimeLeft(ULONGLONG deadline) {
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline) return std::nullopt;
+    return static_cast<int>(std::min<ULONGLONG>(deadline - now, INT_MAX));
+}
 
 }  // namespace
 
@@ -46,4 +68,37 @@ char SerialLine::ReadChar(int timeout) {
     char byte = kSilence;
     Call(port_, &IZephCom::ReadChar, timeout, &byte);
     return byte;
+}
+
+char SerialLine::ReadReply(int timeout) {
+    const char byte = ReadChar(timeout);
+    if (byte == kSilence) inStep_ = false;
+    return byte;
+}
+
+// By characters: the port object's own line read gives a line that its time-out cut as if it
+// were whole, and its time-out holds for each character rather than for the line.
+std::optional<std::string> SerialLine::ReadWholeLine(int timeout) {
+    const ULONGLONG deadline = DeadlineIn(timeout);
+    std::string line;
+    while (line.size() < kMaxLineLength) {
+        const std::optional<int> left = TimeLeft(deadline);
+        const char byte = left ? ReadChar(*left) : kSilence;
+        if (byte == kSilence) break;
+        if (byte != kLineEnd) {
+            line += byte;
+        } else if (const std::string whole = text::Trim(line); !whole.empty()) {
+            return whole;
+        }
+    }
+    inStep_ = false;
+    return std::nullopt;
+}
+
+bool SerialLine::BringInStep() {
+    const ULONGLONG deadline = GetTickCount64() + kMaxStepRecovery;
+    while (!inStep_ && TimeLeft(deadline)) {
+        inStep_ = ReadChar(kQuietTime) == kSilence;
+    }
+    return inStep_;
 }

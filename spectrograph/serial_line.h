@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <string>
 
 #include "clib/com/create.h"
@@ -25,7 +26,18 @@ public:
     std::string Read(int timeout);
     char ReadChar(int timeout);
 
+    // An answer that the spectrograph owes. Silence leaves the line out of step, since the answer
+    // may still come and would then be read as the answer to something else.
+    char ReadReply(int timeout);
+    // A line that ended with a carriage return within the time-out, without blanks at either end;
+    // blank lines before it are skipped. A line that the time-out cut gives none, and leaves the
+    // line out of step.
+    std::optional<std::string> ReadWholeLine(int timeout);
+    // Discards what is still under way after a time-out; false when the line does not fall quiet.
+    bool BringInStep();
+
 private:
     com::Ptr<IZephCom> port_ = com::TryCreate<ZephCom, IZephCom>();
     std::atomic<bool> open_ = false;  // the port object does not tell
+    bool inStep_ = true;              // the users of a line hold its mutex
 };

@@ -15,7 +15,8 @@ namespace {
 constexpr char kSilence = '.';
 
 struct PortScript {
-    std::string answers;  // one byte for each ReadChar
+    std::string answers;     // one byte for each ReadChar
+    ULONGLONG readTime = 0;  // how far each ReadChar moves the clock on
     bool opens = true;
     bool writes = true;
     HRESULT readOutcome = S_OK;
@@ -29,6 +30,12 @@ HRESULT Note(const std::string& event) {
 
 void WINAPI NotePause(DWORD milliseconds) {
     Note(text::Format("pause%lu", milliseconds));
+}
+
+ULONGLONG clock = 0;
+
+ULONGLONG WINAPI ReadClock() {
+    return clock;
 }
 
 class NotingPort : public com::Object<IZephCom> {
@@ -65,6 +72,7 @@ public:
             *byte = script.answers.front();
         }
         script.answers.erase(0, 1);
+        clock += script.readTime;
         Note(text::Format("read%ld", timeout));
         return script.readOutcome;
     }
@@ -96,6 +104,7 @@ protected:
     }
 
     test::Intercept pauses{"KorvexSpectrograph.dll", "Sleep", NotePause};
+    test::Intercept ticks{"KorvexSpectrograph.dll", "GetTickCount64", ReadClock};
     std::optional<test::SubstituteClass> port{std::in_place, __uuidof(ZephCom),
                                               [] { return com::Make<NotingPort>(); }};
 };
@@ -130,7 +139,8 @@ TEST_F(HandshakeTest, FollowsItsThreePathsAndCountsItsTries) {
         EXPECT_EQ(Call(control, &I::InitJYSerial), succeeds);
         EXPECT_EQ(TakeNotes(), notes);
 
-        script.answers = "o";
+        // Nothing answered the initialising command, which might still come.
+        script.answers = ".o160\r";
         EXPECT_EQ(Call(control, &I::get_Wavelength), succeeds ? 1303.0 : -1.0);
     }
 }
@@ -158,7 +168,7 @@ TEST_F(HandshakeTest, OpensThePortWheneverItIsNotOpenWithTheStoredSettings) {
     };
     for (const auto& [name, baud, notes] : cases) {
         test::WriteSettings("JobinYvon", {{"Port", name}, {"Baud", baud}});
-        script = {.answers = "F"};
+        script = {.answers = "Fo"};
         EXPECT_EQ(Call(control, &I::InitJYSerial), 1);
         EXPECT_EQ(TakeNotes(), notes);
     }
@@ -175,10 +185,10 @@ TEST_F(HandshakeTest, IsNotReadyWithoutAPortObjectEvenAfterAnEarlierHandshake) {
 
 TEST_F(HandshakeTest, GivesEachExchangeItsTimeAndPausesBetweenPolls) {
     const auto control = CreateAwake();
-    script = {.answers = "oooqoz"};
+    script = {.answers = "o160\rooqoz"};
     Call(control, &I::put_Wavelength, 1303.0);
     EXPECT_EQ(TakeNotes(),
-              "H 0 <0D> read5000 line300 F 0 , 0 <0D> read5000 "
+              "H 0 <0D> read5000 read300 read300 read300 read300 F 0 , 0 <0D> read5000 "
               "E read5000 read300 pause100 E read5000 read300 ");
 
     // As a count of ms without a sign, this would be a wait without end.
@@ -186,6 +196,33 @@ TEST_F(HandshakeTest, GivesEachExchangeItsTimeAndPausesBetweenPolls) {
     script = {.answers = "ooq."};
     Call(Create(), &I::put_Grating, 0);
     EXPECT_EQ(TakeNotes(), "a 0 <0D> read5000 l read5000 read300 pause0 l read5000 ");
+}
+
+TEST_F(HandshakeTest, ReadsAPositionLineWithinItsTimeAndDiscardsWhatCameTooLate) {
+    const auto control = CreateAwake();
+    // The line's 300 ms are over before its end comes, although no character took that long.
+    script = {.answers = "o1234\r56\r.o0\r", .readTime = 100};
+    EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
+    EXPECT_EQ(TakeNotes(), "H 0 <0D> read5000 read300 read200 read100 ");
+    EXPECT_EQ(Call(control, &I::get_Wavelength), 1304.0);
+    EXPECT_EQ(TakeNotes(),
+              "read200 read200 read200 read200 read200 read200 "
+              "H 0 <0D> read5000 read300 read200 ");
+
+    // An acknowledgement that comes too late is not taken for that of the next command.
+    script = {.answers = ".o.o0\r"};
+    EXPECT_EQ(Call(control, &I::GetSlit, 1), -1.0);
+    EXPECT_EQ(Call(control, &I::get_Wavelength), 1304.0);
+    EXPECT_EQ(TakeNotes(),
+              "j 0 , 1 <0D> read5000 read200 read200 H 0 <0D> read5000 read300 read300 ");
+
+    // A line that does not fall quiet within 2 s gets no command.
+    script = {.answers = '.' + std::string(20, 'x'), .readTime = 100};
+    EXPECT_EQ(Call(control, &I::GetSlit, 1), -1.0);
+    EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
+    std::string draining;
+    for (int read = 0; read < 20; ++read) draining += "read200 ";
+    EXPECT_EQ(TakeNotes(), "j 0 , 1 <0D> read5000 " + draining);
 }
 
 TEST_F(HandshakeTest, LeavesTheLineFreeAfterEveryKindOfFailure) {
@@ -201,7 +238,7 @@ TEST_F(HandshakeTest, LeavesTheLineFreeAfterEveryKindOfFailure) {
     script = {.readOutcome = E_ABORT};
     EXPECT_EQ(control->put_Wavelength(500.0), E_ABORT);
 
-    script = {.answers = "o"};
+    script = {.answers = ".o160\r"};
     auto otherThread = std::async(std::launch::async, [] {
         const com::Apartment apartment;
         return Call(Create(), &I::get_Wavelength);

@@ -98,6 +98,23 @@ TEST_F(WireTest, NeverMovesFromOrToAPositionThatIsNone) {
     EXPECT_EQ(Call(control, &I::SetSlit, 1, 2e10), 0);
 }
 
+// The rest of an answer that the time-out cut comes only when the test sends it, surely too late.
+TEST_F(WireTest, TakesNoLateAnswerForAPositionOrForTheNextAcknowledgement) {
+    const auto control = CreateAwake();
+    device.ExpectBytes({{"H0\r", "o1"}});
+    EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
+    device.Say("00\r");
+    device.ExpectBytes({{"H0\r", "o160\r"}});
+    EXPECT_EQ(Call(control, &I::get_Wavelength), 1303.0);
+
+    // A poll's silence still ends the wait; the state that follows it is no acknowledgement.
+    device.ExpectBytes({{"j0,2\r", "o0\r"}, {"k0,2,4\r", "o"}, {"E", "o"}});
+    EXPECT_EQ(Call(control, &I::SetSlit, 2, 50.0), 1);
+    device.Say("q");
+    device.ExpectBytes({{"j0,2\r", "o4\r"}});
+    EXPECT_EQ(Call(control, &I::GetSlit, 2), 50.0);
+}
+
 TEST_F(WireTest, SelectsAGratingWithItsMotorValuesWhenAllThreeAreStored) {
     const auto control = CreateAwake();
     const auto select = [&](long grating, const std::vector<test::Exchange>& exchanges) {
