@@ -17,6 +17,8 @@ constexpr size_t kMaxLineLength = 1023;
 constexpr int kQuietTime = 200;
 // A line that never falls quiet is no line to send commands on.
 constexpr ULONGLONG kMaxStepRecovery = 2000;
+// The shortest wait for a byte; 0 would wait without limit.
+constexpr int kNoWait = 1;
 
 ULONGLONG DeadlineIn(int milliseconds) {
     return GetTickCount64() + static_cast<ULONGLONG>(std::max(milliseconds, 0));
@@ -88,11 +90,24 @@ std::optional<std::string> SerialLine::ReadWholeLine(int timeout) {
         if (byte != kLineEnd) {
             line += byte;
         } else if (const std::string whole = text::Trim(line); !whole.empty()) {
+            DropWaitingSpace();
             return whole;
         }
     }
     inStep_ = false;
     return std::nullopt;
+}
+
+// A spectrograph that ends its lines with a line feed as well sends it at once; left waiting, it
+// would be read as the next command's acknowledgement. Anything else that follows a whole line
+// answers nothing, and neither does a stream of blanks, so the line is out of step then.
+void SerialLine::DropWaitingSpace() {
+    for (size_t dropped = 0; dropped < kMaxLineLength; ++dropped) {
+        const char byte = ReadChar(kNoWait);
+        if (byte == kSilence) return;
+        if (!text::IsSpace(byte)) break;
+    }
+    inStep_ = false;
 }
 
 bool SerialLine::BringInStep() {

@@ -30,13 +30,15 @@ public:
     // may still come and would then be read as the answer to something else.
     char ReadReply(int timeout);
     // A line that ended with a carriage return within the time-out, without blanks at either end;
-    // blank lines before it are skipped. A line that the time-out cut gives none, and leaves the
-    // line out of step.
+    // blank lines before it are skipped, and so is white space already waiting after it. A line
+    // that the time-out cut gives none, and leaves the line out of step.
     std::optional<std::string> ReadWholeLine(int timeout);
     // Discards what is still under way after a time-out; false when the line does not fall quiet.
     bool BringInStep();
 
 private:
+    void DropWaitingSpace();
+
     com::Ptr<IZephCom> port_ = com::TryCreate<ZephCom, IZephCom>();
     std::atomic<bool> open_ = false;  // the port object does not tell
     bool inStep_ = true;              // the users of a line hold its mutex

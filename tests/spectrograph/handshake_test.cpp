@@ -185,10 +185,10 @@ TEST_F(HandshakeTest, IsNotReadyWithoutAPortObjectEvenAfterAnEarlierHandshake) {
 
 TEST_F(HandshakeTest, GivesEachExchangeItsTimeAndPausesBetweenPolls) {
     const auto control = CreateAwake();
-    script = {.answers = "o160\rooqoz"};
+    script = {.answers = "o160\r.ooqoz"};
     Call(control, &I::put_Wavelength, 1303.0);
     EXPECT_EQ(TakeNotes(),
-              "H 0 <0D> read5000 read300 read300 read300 read300 F 0 , 0 <0D> read5000 "
+              "H 0 <0D> read5000 read300 read300 read300 read300 read1 F 0 , 0 <0D> read5000 "
               "E read5000 read300 pause100 E read5000 read300 ");
 
     // As a count of ms without a sign, this would be a wait without end.
@@ -201,20 +201,20 @@ TEST_F(HandshakeTest, GivesEachExchangeItsTimeAndPausesBetweenPolls) {
 TEST_F(HandshakeTest, ReadsAPositionLineWithinItsTimeAndDiscardsWhatCameTooLate) {
     const auto control = CreateAwake();
     // The line's 300 ms are over before its end comes, although no character took that long.
-    script = {.answers = "o1234\r56\r.o0\r", .readTime = 100};
+    script = {.answers = "o1234\r56\r.o0\r.", .readTime = 100};
     EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
     EXPECT_EQ(TakeNotes(), "H 0 <0D> read5000 read300 read200 read100 ");
     EXPECT_EQ(Call(control, &I::get_Wavelength), 1304.0);
     EXPECT_EQ(TakeNotes(),
               "read200 read200 read200 read200 read200 read200 "
-              "H 0 <0D> read5000 read300 read200 ");
+              "H 0 <0D> read5000 read300 read200 read1 ");
 
     // An acknowledgement that comes too late is not taken for that of the next command.
-    script = {.answers = ".o.o0\r"};
+    script = {.answers = ".o.o0\r."};
     EXPECT_EQ(Call(control, &I::GetSlit, 1), -1.0);
     EXPECT_EQ(Call(control, &I::get_Wavelength), 1304.0);
     EXPECT_EQ(TakeNotes(),
-              "j 0 , 1 <0D> read5000 read200 read200 H 0 <0D> read5000 read300 read300 ");
+              "j 0 , 1 <0D> read5000 read200 read200 H 0 <0D> read5000 read300 read300 read1 ");
 
     // A line that does not fall quiet within 2 s gets no command.
     script = {.answers = '.' + std::string(20, 'x'), .readTime = 100};

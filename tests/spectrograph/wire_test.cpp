@@ -115,6 +115,14 @@ TEST_F(WireTest, TakesNoLateAnswerForAPositionOrForTheNextAcknowledgement) {
     EXPECT_EQ(Call(control, &I::GetSlit, 2), 50.0);
 }
 
+TEST_F(WireTest, TakesTheLineFeedAfterAPositionForNoAcknowledgement) {
+    const auto control = CreateAwake();
+    device.ExpectBytes({{"H0\r", "o160\r\n"}});
+    EXPECT_EQ(Call(control, &I::get_Wavelength), 1303.0);
+    device.ExpectBytes({{"H0\r", "o160\r\n"}});
+    EXPECT_EQ(Call(control, &I::get_Wavelength), 1303.0);
+}
+
 TEST_F(WireTest, SelectsAGratingWithItsMotorValuesWhenAllThreeAreStored) {
     const auto control = CreateAwake();
     const auto select = [&](long grating, const std::vector<test::Exchange>& exchanges) {
