@@ -152,6 +152,18 @@ TEST_F(AssistantTest, HasOneWindowWhoseTableOutlastsCancelButNotTheCloseBox) {
     EXPECT_THAT(assistant.Entries(IDC_PEAK_WAVELENGTH), ElementsAre("404.66", "546.07"));
 }
 
+TEST_F(AssistantTest, MeasuresItsColumnsInTwipsOfTheScreen) {
+    const HDC screen = GetDC(nullptr);
+    const int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    const auto pixels = [&](int twips) { return MulDiv(twips, pixelsPerInch, 1440); };
+    std::vector<LRESULT> widths;
+    for (int column = 1; column <= 3; ++column) {
+        widths.push_back(assistant[IDC_MEASUREMENTS].Send(LVM_GETCOLUMNWIDTH, column));
+    }
+    EXPECT_THAT(widths, ElementsAre(pixels(800), pixels(800), pixels(1200)));
+}
+
 TEST_F(AssistantTest, SavesAndLoadsDataSheets) {
     test::ActivateSpectrum();
     AddPeak(assistant, 512, "404.656");

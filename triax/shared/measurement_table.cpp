@@ -5,21 +5,31 @@
 #include <algorithm>
 
 #include "clib/number.h"
+#include "clib/scope_exit.h"
 
 namespace {
 
 struct Column {
     const char* header;
-    int width;  // in dialog units
+    int width;  // in twips
 };
 
-constexpr Column kColumns[] = {{"Pos", 44}, {"Channel", 44}, {"Lambda [nm]", 54}};
+constexpr Column kColumns[] = {{"Pos", 800}, {"Channel", 800}, {"Lambda [nm]", 1200}};
+
+constexpr int kTwipsPerInch = 1440;
 
 // A list's own first column is always aligned left, so it stays empty and has no width.
 constexpr int kFirstColumn = 1;
 
 // Holds any double in fixed notation.
 constexpr int kMaxCellLength = 400;
+
+// Twips are a length on the screen, whatever font the dialog has.
+int ScreenPixelsPerInch() {
+    const HDC screen = GetDC(nullptr);
+    const ScopeExit release([screen] { ReleaseDC(nullptr, screen); });
+    return GetDeviceCaps(screen, LOGPIXELSX);
+}
 
 WPARAM Index(int index) {
     return static_cast<WPARAM>(index);
@@ -31,13 +41,12 @@ void MeasurementTable::SetUpColumns() const {
     list_.Send(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     LVCOLUMNA placeholder{.mask = LVCF_WIDTH};
     list_.Send(LVM_INSERTCOLUMNA, 0, &placeholder);
+    const int pixelsPerInch = ScreenPixelsPerInch();
     for (int index = kFirstColumn; const Column& column : kColumns) {
-        RECT extent{.right = column.width};
-        MapDialogRect(GetParent(list_.Window()), &extent);
         std::string header = column.header;
         LVCOLUMNA description{.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT,
                               .fmt = LVCFMT_RIGHT,
-                              .cx = extent.right,
+                              .cx = MulDiv(column.width, pixelsPerInch, kTwipsPerInch),
                               .pszText = header.data()};
         list_.Send(LVM_INSERTCOLUMNA, Index(index++), &description);
     }
