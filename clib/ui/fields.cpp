@@ -6,8 +6,10 @@
 namespace ui {
 namespace {
 
-std::optional<double> DoubleOf(const Item& item) {
-    return number::WholeDouble(number::WithDecimalPoint(item.Text()));
+std::optional<double> DoubleOf(const Item& item, Decimal decimal) {
+    const std::string typed = item.Text();
+    return number::WholeDouble(decimal == Decimal::PointOrComma ? number::WithDecimalPoint(typed)
+                                                                : typed);
 }
 
 std::string CheckInt(const Item& item, Range range) {
@@ -26,11 +28,13 @@ void Fields::Number(int id, int& value, Range range) {
                        [range](const Item& item) { return CheckInt(item, range); }});
 }
 
-void Fields::Number(int id, double& value) {
+void Fields::Number(int id, double& value, Decimal decimal) {
     fields_.push_back(
         {ItemOf(id), [&value](const Item& item) { item.SetText(text::Format("%.15g", value)); },
-         [&value](const Item& item) { value = DoubleOf(item).value(); },
-         [](const Item& item) { return DoubleOf(item) ? "" : "Please enter a number."; }});
+         [&value, decimal](const Item& item) { value = DoubleOf(item, decimal).value(); },
+         [decimal](const Item& item) {
+             return DoubleOf(item, decimal) ? "" : "Please enter a number.";
+         }});
 }
 
 void Fields::Check(int id, bool& value) {

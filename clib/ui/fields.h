@@ -20,6 +20,10 @@ struct Range {
 // The upper end of the fields that have no natural one.
 inline constexpr int kFieldLimit = 1'000'000'000;
 
+// What a floating-point field takes for its decimal mark. Where a field allows the comma, the first
+// one counts as the point; elsewhere the standard check holds, and "1,5" is no number.
+enum class Decimal { Point, PointOrComma };
+
 // The ties between a dialog's controls and its members, in the order in which they are checked.
 class Fields {
 public:
@@ -31,7 +35,7 @@ public:
     explicit Fields(HWND dialog) : dialog_(dialog) {}
 
     void Number(int id, int& value, Range range = {});
-    void Number(int id, double& value);
+    void Number(int id, double& value, Decimal decimal = Decimal::Point);
     void Check(int id, bool& value);
     void Text(int id, std::string& value);
 

@@ -13,6 +13,7 @@ public:
 
     double level = 0.1;
     int count = 3;
+    double ratio = 0.5;
     bool failsToStart = false;
     bool failsToActivate = false;
     std::function<void(Form&)> onApply = [](Form& form) { form.ReadFields(); };
@@ -23,6 +24,7 @@ private:
     void Exchange(ui::Fields& fields) override {
         fields.Number(IDC_LEVEL, level);
         fields.Number(IDC_COUNT, count, {1, 10});
+        fields.Number(IDC_RATIO, ratio, ui::Decimal::PointOrComma);
     }
     void OnInitDialog() override {
         if (failsToStart) com::Raise(E_ABORT);
@@ -50,25 +52,32 @@ protected:
 TEST_F(DialogTest, NoMemberChangesUnlessEveryFieldPasses) {
     const test::Window window = Open();
     EXPECT_EQ(window[IDC_LEVEL].Text(), "0.1");
-    const std::tuple<const char*, const char*, const char*> cases[] = {
-        {"2", "11", "Please enter an integer between 1 and 10."},
-        {"2", "4x", "Please enter an integer."},
-        {"2", "4294967297", "Please enter an integer."},
-        {"", "4", "Please enter a number."},
-        {"1e999", "4", "Please enter a number."},
+    // The level takes only a decimal point, the ratio a comma as well.
+    const std::tuple<const char*, const char*, const char*, const char*> cases[] = {
+        {"2", "4", "1,2,5", "Please enter a number."},
+        {"2", "11", "1", "Please enter an integer between 1 and 10."},
+        {"2", "4x", "1", "Please enter an integer."},
+        {"2", "4294967297", "1", "Please enter an integer."},
+        {"", "4", "1", "Please enter a number."},
+        {"1e999", "4", "1", "Please enter a number."},
+        {"1,5", "4", "1", "Please enter a number."},
+        {"1,234", "4", "1", "Please enter a number."},
     };
-    for (const auto& [level, count, message] : cases) {
+    for (const auto& [level, count, ratio, message] : cases) {
         window.Type(IDC_LEVEL, level);
         window.Type(IDC_COUNT, count);
+        window.Type(IDC_RATIO, ratio);
         user.Expect({message, "clib_tests", MB_ICONEXCLAMATION});
         window.Click(IDC_APPLY);
-        EXPECT_EQ(std::pair(form.level, form.count), std::pair(0.1, 3)) << message;
+        EXPECT_EQ(std::tuple(form.level, form.count, form.ratio), std::tuple(0.1, 3, 0.5))
+            << level << " " << count << " " << ratio;
     }
     EXPECT_EQ(GetFocus(), window[IDC_LEVEL].Window());
 
-    window.Type(IDC_LEVEL, " -2,5 ");
+    window.Type(IDC_LEVEL, " -2.5 ");
+    window.Type(IDC_RATIO, " -1,25 ");
     window.Click(IDC_APPLY);
-    EXPECT_EQ(std::pair(form.level, form.count), std::pair(-2.5, 4));
+    EXPECT_EQ(std::tuple(form.level, form.count, form.ratio), std::tuple(-2.5, 4, -1.25));
 }
 
 TEST_F(DialogTest, KeysWorkUnderAPlainMessageLoop) {

@@ -6,3 +6,4 @@
 #define IDC_LEVEL 202
 #define IDC_APPLY 203
 #define IDC_FAIL 204
+#define IDC_RATIO 205

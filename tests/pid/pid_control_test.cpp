@@ -142,6 +142,7 @@ TEST_F(PidControlTest, SendsNothingWhileAnyFieldIsWrong) {
         {kArray2 + kSampleTime, "1000000001", kSetValues, range},
         {kArray1 + kSampleTime, "-1", kSetValues, range},
         {kSpectro + kSet, "warm", kArray1 + kEnabled, "Please enter a number."},
+        {kSpectro + kSet, "1,5", kSetValues, "Please enter a number."},
     };
     panel.Click(kExpertMode);
     for (const auto& [field, text, button, message] : cases) {

@@ -123,10 +123,12 @@ TEST_F(PanelTest, TheEditorSavesWholePolynomialsOrNothing) {
     EXPECT_EQ(panel[IDC_COEFFICIENT_3].Text(), "2.5e-12");
 
     panel.Type(IDC_COEFFICIENT_0, "350");
-    panel.Type(IDC_COEFFICIENT_2, "x");
-    user.Expect({"Please enter a number.", "KorvexTriax", kHint});
     sim::StartJournal();
-    panel.Click(IDC_SAVE);
+    for (const char* wrong : {"x", "1,5"}) {
+        panel.Type(IDC_COEFFICIENT_2, wrong);
+        user.Expect({"Please enter a number.", "KorvexTriax", kHint});
+        panel.Click(IDC_SAVE);
+    }
     EXPECT_THAT(sim::Calls("SettingsStore.WriteValue"), IsEmpty());
     EXPECT_EQ(Call(triax, &IZephTriax::get_Wavelength), 0.0);
 
