@@ -17,6 +17,27 @@ RECT ScreenRect(HWND window) {
     return rect;
 }
 
+// For these the platform takes the dialog procedure's own return value as the result, and does not
+// look at the one kept in the window.
+bool ReturnsResultDirectly(UINT message) {
+    switch (message) {
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC:
+        case WM_COMPAREITEM:
+        case WM_VKEYTOITEM:
+        case WM_CHARTOITEM:
+        case WM_QUERYDRAGICON:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void LoadCommonControls() {
     const INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&classes);
@@ -158,6 +179,7 @@ INT_PTR CALLBACK Dialog::Procedure(HWND window, UINT message, WPARAM wParam, LPA
     }
     std::optional<LRESULT> result;
     dialog->RunHandler([&] { result = dialog->Route(message, wParam, lParam); });
+    if (result && ReturnsResultDirectly(message)) return *result;
     if (result) SetWindowLongPtrA(window, DWLP_MSGRESULT, *result);
     // The default handling of a close request would ask to close once more.
     return result || message == WM_CLOSE;

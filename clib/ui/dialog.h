@@ -55,7 +55,8 @@ protected:
     virtual void OnTimer(UINT_PTR /*id*/) {}
     // Not called when the window goes with the object.
     virtual void OnDestroy() {}
-    // Every other message; gives a result for those that it handles.
+    // Every other message; gives a result for those that it handles, which is what the message's
+    // sender receives.
     virtual std::optional<LRESULT> OnMessage(UINT, WPARAM, LPARAM) { return std::nullopt; }
 
     // False, after a message that says why, when a field fails its check.

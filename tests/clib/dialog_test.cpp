@@ -16,6 +16,7 @@ public:
     double ratio = 0.5;
     bool failsToStart = false;
     bool failsToActivate = false;
+    std::map<UINT, LRESULT> answers;  // results for further messages
     std::function<void(Form&)> onApply = [](Form& form) { form.ReadFields(); };
 
     using Panel::Bound;
@@ -36,6 +37,10 @@ private:
     void OnClick(int id) override {
         if (id == IDC_FAIL) com::Raise(E_ACCESSDENIED);
         onApply(*this);
+    }
+    std::optional<LRESULT> OnMessage(UINT message, WPARAM, LPARAM) override {
+        const auto answer = answers.find(message);
+        return answer != answers.end() ? std::optional(answer->second) : std::nullopt;
     }
 };
 
@@ -96,6 +101,17 @@ TEST_F(DialogTest, KeysWorkUnderAPlainMessageLoop) {
     EXPECT_EQ(applied, 2);
     window.Press(VK_ESCAPE);
     EXPECT_FALSE(window.Exists());
+}
+
+TEST_F(DialogTest, TheSenderOfAMessageGetsTheHandlersResult) {
+    const test::Window window = Open();
+    // The platform takes some of these results from the window, the others from the procedure.
+    const UINT messages[] = {WM_APP,         WM_CTLCOLOREDIT, WM_CTLCOLORSTATIC, WM_CTLCOLORDLG,
+                             WM_COMPAREITEM, WM_VKEYTOITEM,   WM_CHARTOITEM,     WM_QUERYDRAGICON};
+    for (LRESULT answer = 0x5A00; const UINT message : messages) {
+        form.answers[message] = ++answer;
+        EXPECT_EQ(SendMessageA(window.Handle(), message, 0, 0), answer) << std::hex << message;
+    }
 }
 
 TEST_F(DialogTest, AFailingHandlerIsShownOnceAndTheDialogGoesOn) {
