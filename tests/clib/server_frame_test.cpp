@@ -140,4 +140,45 @@ TEST_F(ServerFrameTest, AControlDescribesAndPicturesItself) {
     EXPECT_THAT(records, HasSubstr("ATL 3.0 : ZephDDE"));
 }
 
+// The box around the dark pixels inside the picture's frame.
+RECT InkInside(HDC device, SIZE size) {
+    RECT ink{size.cx, size.cy, 0, 0};
+    for (int y = 1; y < size.cy - 1; ++y) {
+        for (int x = 1; x < size.cx - 1; ++x) {
+            if (GetPixel(device, x, y) == RGB(255, 255, 255)) continue;
+            ink = {std::min<LONG>(ink.left, x), std::min<LONG>(ink.top, y),
+                   std::max<LONG>(ink.right, x + 1), std::max<LONG>(ink.bottom, y + 1)};
+        }
+    }
+    return ink;
+}
+
+TEST_F(ServerFrameTest, TheDesignPictureCentresItsTextBothWays) {
+    const auto view = com::Create<ZephDDE, IViewObject>();
+    constexpr SIZE kSize{400, 100};
+    const com::Owner<HDC, DeleteDC> device(CreateCompatibleDC(nullptr));
+    const com::Owner<HBITMAP, DeleteObject> bitmap(
+        CreateBitmap(kSize.cx, kSize.cy, 1, 32, nullptr));
+    SelectObject(device.get(), bitmap.get());
+    // A large font, so that a text that stands off centre does so by many pixels.
+    const com::Owner<HFONT, DeleteObject> font(
+        CreateFontA(-40, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Tahoma"));
+    SelectObject(device.get(), font.get());
+    const RECTL bounds{0, 0, kSize.cx, kSize.cy};
+    ASSERT_EQ(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, device.get(), &bounds,
+                         nullptr, nullptr, 0),
+              S_OK);
+
+    const RECT ink = InkInside(device.get(), kSize);
+    ASSERT_LT(ink.left, ink.right);
+    EXPECT_NEAR(ink.left + ink.right, kSize.cx, 2);
+    // The letters stay within a line of the font's height in the middle of the picture.
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(device.get(), &metrics);
+    const LONG lineTop = (kSize.cy - metrics.tmHeight) / 2;
+    EXPECT_GE(ink.top, lineTop - 1);
+    EXPECT_LE(ink.bottom, lineTop + metrics.tmHeight + 1);
+}
+
 }  // namespace

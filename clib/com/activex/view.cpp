@@ -1,7 +1,5 @@
 #include "clib/com/activex/view.h"
 
-#include <numeric>
-
 #include "clib/com/boundary.h"
 #include "clib/com/handle.h"
 
@@ -44,10 +42,8 @@ void ControlState::Paint(HDC device, RECT bounds) const {
     const std::string label = entry.info.control->designTextPrefix + std::string(entry.info.name);
     const int saved = SaveDC(device);
     Rectangle(device, bounds.left, bounds.top, bounds.right, bounds.bottom);
-    SetTextAlign(device, TA_CENTER | TA_BASELINE);
-    TextOutA(device, std::midpoint(bounds.left, bounds.right),
-             std::midpoint(bounds.top, bounds.bottom), label.c_str(),
-             static_cast<int>(label.size()));
+    DrawTextA(device, label.c_str(), static_cast<int>(label.size()), &bounds,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     if (saved != 0) RestoreDC(device, -1);
 }
 
