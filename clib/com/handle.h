@@ -25,6 +25,12 @@ using Hook = Owner<HHOOK, UnhookWindowsHookEx>;
 using RegistryKey = Owner<HKEY, RegCloseKey>;
 using OwnedWindow = Owner<HWND, DestroyWindow>;
 
+inline void ReleaseScreenDevice(HDC device) {
+    ReleaseDC(nullptr, device);
+}
+// What GetDC(nullptr) gives: the device context of the whole screen.
+using ScreenDevice = Owner<HDC, ReleaseScreenDevice>;
+
 template <class Value>
 using TaskMemory = Owner<Value*, CoTaskMemFree>;
 

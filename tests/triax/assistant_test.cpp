@@ -1,5 +1,6 @@
 #include <fstream>
 
+#include "clib/com/handle.h"
 #include "clib/module_dir.h"
 #include "tests/support/intercept.h"
 #include "tests/triax/triax_fixture.h"
@@ -153,9 +154,8 @@ TEST_F(AssistantTest, HasOneWindowWhoseTableOutlastsCancelButNotTheCloseBox) {
 }
 
 TEST_F(AssistantTest, MeasuresItsColumnsInTwipsOfTheScreen) {
-    const HDC screen = GetDC(nullptr);
-    const int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSX);
-    ReleaseDC(nullptr, screen);
+    const com::ScreenDevice screen(GetDC(nullptr));
+    const int pixelsPerInch = GetDeviceCaps(screen.get(), LOGPIXELSX);
     const auto pixels = [&](int twips) { return MulDiv(twips, pixelsPerInch, 1440); };
     std::vector<LRESULT> widths;
     for (int column = 1; column <= 3; ++column) {

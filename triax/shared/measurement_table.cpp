@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "clib/com/handle.h"
 #include "clib/number.h"
-#include "clib/scope_exit.h"
 
 namespace {
 
@@ -26,9 +26,8 @@ constexpr int kMaxCellLength = 400;
 
 // Twips are a length on the screen, whatever font the dialog has.
 int ScreenPixelsPerInch() {
-    const HDC screen = GetDC(nullptr);
-    const ScopeExit release([screen] { ReleaseDC(nullptr, screen); });
-    return GetDeviceCaps(screen, LOGPIXELSX);
+    const com::ScreenDevice screen(GetDC(nullptr));
+    return GetDeviceCaps(screen.get(), LOGPIXELSX);
 }
 
 WPARAM Index(int index) {
