@@ -1,10 +1,11 @@
 // COOIDriver: the choice of the spectrometer, and its settings.
 #include "ooi/ooi_driver.h"
 
-#include <utility>
-
+#include "clib/com/error.h"
 #include "clib/host_spectrum.h"
 #include "clib/scope_exit.h"
+
+const HRESULT COOIDriver::kNotBound = HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_AVAILABLE);
 
 COOIDriver::COOIDriver() : settings_(last_scan::kSection) {
     Open();
@@ -12,11 +13,12 @@ COOIDriver::COOIDriver() : settings_(last_scan::kSection) {
 
 // An instance of the library that is loaded anew knows nothing of what this object had chosen. It
 // is told at once, or its own first choice would win at the next serial check.
-bool COOIDriver::Rebind() {
+COOIDriver::Outcome COOIDriver::Rebind(std::optional<size_t> formerSlot) {
     Close();
-    if (!Open() || !SetCurrentSerial()) return false;
+    if (!binding_.Open(key_, formerSlot)) return Outcome::kNotBound;
+    if (!SetCurrentSerial()) return Outcome::kRefused;
     if (key_.deviceType == deviceType_) Configure(deviceType_);
-    return true;
+    return Outcome::kDone;
 }
 
 bool COOIDriver::SetCurrentSerial() {
@@ -25,13 +27,33 @@ bool COOIDriver::SetCurrentSerial() {
     return key_.serial.empty() || Driver().OOI_SetCurrentUSBSerialNumber(key_.serial.c_str()) != 0;
 }
 
+COOIDriver::Outcome COOIDriver::ChangeSerial(const std::string& serial) {
+    if (!IsLoaded()) return Outcome::kRefused;
+    const SlotKey former = key_;
+    const std::optional<size_t> formerSlot = binding_.LoadedSlot();
+    key_.serial = serial;
+    // Unless the new serial is taken, the object goes back to its former key, and to the copy that
+    // it had loaded.
+    Outcome outcome = Outcome::kRefused;
+    const ScopeExit settleKey([&] {
+        if (outcome == Outcome::kDone) return;
+        key_ = former;
+        if (!IsLoaded() || binding_.Key() != key_) Rebind(formerSlot);
+    });
+    if (binding_.Key() == key_) {
+        outcome = SetCurrentSerial() ? Outcome::kDone : Outcome::kRefused;
+    } else {
+        outcome = Rebind();
+    }
+    return outcome;
+}
+
 bool COOIDriver::SetSerial(const std::string& serial) {
-    if (!IsLoaded()) return false;
-    const std::string former = std::exchange(key_.serial, serial);
-    if (binding_.Key() == key_ ? SetCurrentSerial() : Rebind()) return true;
-    key_.serial = former;
-    if (IsLoaded() && binding_.Key() != key_) Rebind();
-    return false;
+    return ChangeSerial(serial) == Outcome::kDone;
+}
+
+void COOIDriver::RequestSerial(const std::string& serial) {
+    if (ChangeSerial(serial) == Outcome::kNotBound) com::Raise(kNotBound);
 }
 
 std::string COOIDriver::QueryDriverSerial() {
@@ -48,8 +70,8 @@ std::string COOIDriver::GetSerial() {
     return current;
 }
 
-// The spectrometer that the driver reports as current wins. That may rebind this object, and so
-// leave it not loaded.
+// The spectrometer that the driver reports as current wins. That may move this object to another
+// slot; when none can be had, it stays where it is and this gives false.
 bool COOIDriver::EnsureSerial() {
     if (!IsLoaded()) return true;
     const auto lock = binding_.Lock();
@@ -73,14 +95,17 @@ void COOIDriver::Configure(int type) {
 
 void COOIDriver::SetDeviceType(int type) {
     const bool known = ConfigurationOf(type).has_value();
-    // When the type is not taken, this object must not stay among the users of that type.
-    const ScopeExit settleKey([this] {
+    const std::optional<size_t> formerSlot = binding_.LoadedSlot();
+    // Unless the type is taken, this object goes back to the users of its former type, and to the
+    // copy that it had loaded. An object that is not loaded tries once more under its key.
+    const ScopeExit settleKey([this, formerSlot] {
         key_.deviceType = deviceType_;
-        if (IsLoaded() && binding_.Key() != key_) Rebind();
+        if (!IsLoaded() || binding_.Key() != key_) Rebind(formerSlot);
     });
-    if (known) key_.deviceType = type;
     // An unknown type changes no key, and loading anew would only lose the library's state.
-    if (type != deviceType_ && (known || !IsLoaded())) Rebind();
+    const bool rebinds = known && type != deviceType_;
+    if (known) key_.deviceType = type;
+    if (rebinds && Rebind() == Outcome::kNotBound) com::Raise(kNotBound);
     if (!IsReady() || !known) return;
     Configure(type);
     deviceType_ = type;

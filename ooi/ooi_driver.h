@@ -14,17 +14,26 @@
 class COOIDriver {
 public:
     static constexpr int kNoDeviceType = -1;
+    // What a script gets when a serial or device type cannot be had because no copy of the driver
+    // library can be bound to it: all slots are taken, or the copy does not load. The object then
+    // stays as it was.
+    static const HRESULT kNotBound;
 
     // Opens as far as it can.
     COOIDriver();
 
     bool IsLoaded() const { return binding_.IsLoaded(); }
 
+    // False when the driver refuses the serial or no copy can be bound for it; the object keeps its
+    // former serial either way.
     bool SetSerial(const std::string& serial);
+    // The same for a script, which learns of the second case through kNotBound.
+    void RequestSerial(const std::string& serial);
     // The driver's current spectrometer, which this object takes as its own.
     std::string GetSerial();
     bool IdentifyAll(DeviceTable& table);
 
+    // Raises kNotBound when no copy can be bound for the type.
     void SetDeviceType(int type);
     int GetDeviceType() const { return deviceType_; }
 
@@ -52,9 +61,13 @@ public:
 private:
     const EntryPoints& Driver() const { return binding_.Driver(); }
 
+    enum class Outcome { kDone, kRefused, kNotBound };
+
     bool Open() { return binding_.Open(key_); }
     void Close() { binding_.Close(); }
-    bool Rebind();
+    // Under key_; a former slot is taken again when it is free.
+    Outcome Rebind(std::optional<size_t> formerSlot = std::nullopt);
+    Outcome ChangeSerial(const std::string& serial);
 
     std::string QueryDriverSerial();
     bool SetCurrentSerial();

@@ -43,7 +43,7 @@ public:
         return com::Return(pVal, [&] { return driver_.GetSerial(); });
     }
     STDMETHODIMP put_USBSerial(BSTR newVal) override {
-        return com::Guard([&] { driver_.SetSerial(text::Narrow(newVal)); });
+        return com::Guard([&] { driver_.RequestSerial(text::Narrow(newVal)); });
     }
     STDMETHODIMP GetEnableChannel(long lChannel, VARIANT_BOOL* bEnable) override {
         return com::ReturnValue(bEnable, driver_.GetEnableChannel(static_cast<unsigned>(lChannel)));

@@ -18,14 +18,16 @@ struct DriverSlot {
 std::array<DriverSlot, kSlotCount> g_DriverSlots;
 bool staleCopiesDeleted = false;
 
-// The slot that is in use under the key, or else the lowest free one.
-std::optional<size_t> ChooseSlot(const SlotKey& key) {
+// The slot that is in use under the key, or else the preferred one if it is free, or else the
+// lowest free one.
+std::optional<size_t> ChooseSlot(const SlotKey& key, std::optional<size_t> preferred) {
     std::optional<size_t> firstFree;
     for (size_t index = 0; index < kSlotCount; ++index) {
         const DriverSlot& slot = g_DriverSlots[index];
         if (slot.references > 0 && slot.key == key) return index;
         if (slot.references == 0 && !firstFree) firstFree = index;
     }
+    if (preferred && g_DriverSlots.at(*preferred).references == 0) return preferred;
     return firstFree;
 }
 
@@ -36,8 +38,8 @@ SlotBinding::SlotBinding() {
     for (size_t slot = 0; slot < kSlotCount; ++slot) DeleteLibraryCopy(slot);
 }
 
-bool SlotBinding::Open(const SlotKey& key) {
-    const std::optional<size_t> chosen = ChooseSlot(key);
+bool SlotBinding::Open(const SlotKey& key, std::optional<size_t> former) {
+    const std::optional<size_t> chosen = ChooseSlot(key, former);
     if (!chosen) return false;
     g_DriverSlots[*chosen].key = key;
     ++g_DriverSlots[*chosen].references;

@@ -24,11 +24,15 @@ public:
     SlotBinding& operator=(const SlotBinding&) = delete;
     ~SlotBinding() { Close(); }
 
-    // Only while closed. The slot stays taken when its library does not load.
-    bool Open(const SlotKey& key);
+    // Only while closed. The slot stays taken when its library does not load. A user that goes back
+    // to a key takes its former slot again when nobody else holds that key, since that slot's copy
+    // is known to load.
+    bool Open(const SlotKey& key, std::optional<size_t> former = std::nullopt);
     void Close();
 
     bool IsLoaded() const { return entryPoints_.has_value(); }
+    // The slot whose copy this has loaded.
+    std::optional<size_t> LoadedSlot() const { return IsLoaded() ? slot_ : std::nullopt; }
 
     // These three are for a loaded binding only. The holder of the lock may take it again.
     const EntryPoints& Driver() const { return entryPoints_.value(); }

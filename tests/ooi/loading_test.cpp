@@ -2,6 +2,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "clib/com/variant.h"
 #include "clib/module_dir.h"
 #include "tests/ooi/ooi_fixture.h"
 #include "tests/support/intercept.h"
@@ -27,6 +28,15 @@ std::string Read(const std::string& path) {
 void Write(const std::string& path, const std::string& content) {
     ASSERT_TRUE(std::ofstream(path, std::ios::binary) << content);
 }
+
+// Nobody can replace or delete the file while this is held.
+com::Handle HoldOpen(const std::string& path) {
+    return com::AdoptFile(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+}
+
+// What a script gets from a property that refuses the key that it asks for.
+const HRESULT kNotBound = HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_AVAILABLE);
 
 std::vector<int> LoadedSlots() {
     std::vector<int> slots;
@@ -94,29 +104,86 @@ TEST_F(LoadingTest, EqualKeysShareASlotAndANewKeyTakesTheLowestFreeOne) {
     EXPECT_THAT(LoadedSlots(), IsEmpty());
 }
 
-TEST_F(LoadingTest, ASeventeenthKeyIsNotLoaded) {
+TEST_F(LoadingTest, AKeyThatFindsNoSlotLeavesTheObjectUnderItsFormerKey) {
     const std::vector<Control> controls = FillTheSlots();
     EXPECT_EQ(LoadedSlots().size(), 16u);
-    ExpectNotLoaded(Create("A"));
 
-    // The serial check inside this scan asks for the seventeenth key.
-    const Control late = Create();
+    const Control control = Create("3");  // shares slot 3
     sim::StartJournal();
-    EXPECT_EQ(Scan(late), 0);
-    EXPECT_THAT(sim::Calls("Spectrum."), IsEmpty());
+    EXPECT_EQ(test::FailureOf([&] { Call(control, &IOOISpec::put_DeviceType, 2); }), kNotBound);
+    EXPECT_EQ(test::FailureOf([&] { Call(control, &IOOISpec::put_USBSerial, "A"); }), kNotBound);
+    EXPECT_EQ(Call(control, &IOOISpec::get_DeviceType), -1);
+    EXPECT_EQ(Call(control, &IOOISpec::get_USBSerial), "3");
+    EXPECT_EQ(Scan(control), 1);
     EXPECT_THAT(TakeDriverCalls(),
-                ElementsAre("0.GetNumberOfPixels()", "0.StrobeEnable(0)", "0.GetSerial()"));
+                ElementsAre("3.SetSerial(3)", "3.SetSerial(3)", "3.GetSerial()",
+                            "3.GetNumberOfPixels()", "3.StrobeEnable(0)", "3.GetSerial()",
+                            "3.SetSerial(3)", "3.DoScan(10, 1, 1000)"));
 
-    const Control strobed = Create();
-    Call(strobed, &IOOISpec::put_StrobeEnable, VARIANT_TRUE);
-    ExpectNotLoaded(strobed);
-
-    const Control typed = Create("3");
-    Call(typed, &IOOISpec::put_DeviceType, 2);
-    EXPECT_EQ(Call(typed, &IOOISpec::get_DeviceType), -1);
-    ExpectNotLoaded(typed);
+    // Once shown, the dialog no longer holds the key that every new object starts with.
+    Call(control, &IOOISpec::ShowSpectrograph);
+    EXPECT_EQ(LoadedSlots().size(), 16u);
+    const Control unbound = Create();
+    ExpectNotLoaded(unbound);
+    EXPECT_EQ(test::FailureOf([&] { Call(unbound, &IOOISpec::put_DeviceType, 2); }), kNotBound);
+    EXPECT_EQ(Call(unbound, &IOOISpec::get_DeviceType), -1);
 
     EXPECT_EQ(Scan(controls.back()), 1);
+}
+
+TEST_F(LoadingTest, AKeyWhoseCopyDoesNotLoadLeavesTheObjectUnderItsFormerKey) {
+    const Control control = Create("A");
+    const Control twin = Create("A");  // keeps slot 1 in use
+    Write(CopyPath(2), "damaged");
+    com::Handle held = HoldOpen(CopyPath(2));
+    sim::StartJournal();
+
+    // As a script sets them.
+    const auto put = [&control](const wchar_t* name, const com::Variant& value) {
+        LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+        DISPID id = 0;
+        com::Check(control->GetIDsOfNames(IID_NULL, names, 1, LOCALE_INVARIANT, &id));
+        VARIANT argument = value.Get();
+        DISPID named = DISPID_PROPERTYPUT;
+        DISPPARAMS parameters{&argument, &named, 1, 1};
+        EXCEPINFO failure{};
+        const HRESULT result = control->Invoke(id, IID_NULL, LOCALE_INVARIANT, DISPATCH_PROPERTYPUT,
+                                               &parameters, nullptr, &failure, nullptr);
+        SysFreeString(failure.bstrSource);
+        SysFreeString(failure.bstrDescription);
+        SysFreeString(failure.bstrHelpFile);
+        return result == DISP_E_EXCEPTION ? failure.scode : result;
+    };
+    EXPECT_EQ(put(L"DeviceType", com::Variant(2)), kNotBound);
+    EXPECT_EQ(put(L"USBSerial", com::Variant("B")), kNotBound);
+    EXPECT_EQ(Call(control, &IOOISpec::get_DeviceType), -1);
+    EXPECT_EQ(Scan(control), 1);
+    EXPECT_THAT(TakeDriverCalls(),
+                ElementsAre("1.SetSerial(A)", "1.SetSerial(A)", "1.GetNumberOfPixels()",
+                            "1.StrobeEnable(0)", "1.GetSerial()", "1.SetSerial(A)",
+                            "1.DoScan(10, 1, 1000)"));
+    EXPECT_THAT(LoadedSlots(), ElementsAre(0, 1));
+
+    held.reset();
+    Call(control, &IOOISpec::put_DeviceType, 2);
+    EXPECT_EQ(Call(control, &IOOISpec::get_DeviceType), 2);
+    EXPECT_THAT(LoadedSlots(), ElementsAre(0, 1, 2));
+}
+
+// A lower slot that is free would be the first choice, but only the object's own copy is known to
+// load.
+TEST_F(LoadingTest, AnObjectAloneInItsSlotGoesBackToThatSlot) {
+    Control left = Create("A");
+    const Control control = Create("B");
+    left.Reset();
+    Write(CopyPath(1), "damaged");
+    const com::Handle held = HoldOpen(CopyPath(1));
+
+    EXPECT_EQ(test::FailureOf([&] { Call(control, &IOOISpec::put_DeviceType, 2); }), kNotBound);
+    EXPECT_EQ(test::FailureOf([&] { Call(control, &IOOISpec::put_USBSerial, "A"); }), kNotBound);
+    EXPECT_THAT(LoadedSlots(), ElementsAre(0, 2));
+    EXPECT_EQ(Scan(control), 1);
+    EXPECT_THAT(Recorded(), ElementsAre(ElementsAre(200.5, 201.5)));
 }
 
 TEST_F(LoadingTest, AMissingOrDamagedLibraryIsNotLoaded) {
@@ -125,7 +192,7 @@ TEST_F(LoadingTest, AMissingOrDamagedLibraryIsNotLoaded) {
     ExpectNotLoaded(Create());
 
     const Control control = Create();
-    Call(control, &IOOISpec::put_DeviceType, 1);
+    EXPECT_EQ(test::FailureOf([&] { Call(control, &IOOISpec::put_DeviceType, 1); }), kNotBound);
     EXPECT_EQ(Call(control, &IOOISpec::get_DeviceType), -1);
     Call(control, &IOOISpec::ShowSpectrograph);
 
@@ -163,16 +230,13 @@ TEST_F(LoadingTest, OnlyAnExactCopyIsEverLoaded) {
     }
 
     // A file that somebody holds open cannot be replaced, which matters only if it differs.
-    const auto hold = [] {
-        return com::AdoptFile(CreateFileA(CopyPath(1).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                          nullptr, OPEN_EXISTING, 0, nullptr));
-    };
-    com::Handle held = hold();
+    com::Handle held = HoldOpen(CopyPath(1));
     EXPECT_EQ(Scan(Create("A")), 1);
     held.reset();
     Write(CopyPath(1), altered);
-    held = hold();
-    ExpectNotLoaded(Create("A"));
+    held = HoldOpen(CopyPath(1));
+    EXPECT_EQ(test::FailureOf([&] { Call(control, &IOOISpec::put_USBSerial, "A"); }), kNotBound);
+    EXPECT_THAT(LoadedSlots(), ElementsAre(0));
 }
 
 BOOL WINAPI WriteToFullDisk(HANDLE file, const void* data, DWORD size, DWORD* written,
