@@ -17,7 +17,10 @@ COOIDriver::Outcome COOIDriver::Rebind(std::optional<size_t> formerSlot) {
     Close();
     if (!binding_.Open(key_, formerSlot)) return Outcome::kNotBound;
     if (!SetCurrentSerial()) return Outcome::kRefused;
-    if (key_.deviceType == deviceType_) Configure(deviceType_);
+    if (key_.deviceType == deviceType_) {
+        Configure(deviceType_);
+        RestoreCooler();
+    }
     return Outcome::kDone;
 }
 
@@ -109,6 +112,14 @@ void COOIDriver::SetDeviceType(int type) {
     if (!IsReady() || !known) return;
     Configure(type);
     deviceType_ = type;
+    if (rebinds) RestoreCooler();
+}
+
+// Only what this object has itself sent, so that a cooler that nobody asked for stays as it is.
+void COOIDriver::RestoreCooler() {
+    const auto lock = binding_.Lock();
+    if (coolerSetPointFor_ == deviceType_) Driver().QE65000_SetTECSetPoint(coolerSetPoint_);
+    if (coolerEnabledFor_ == deviceType_) Driver().QE65000_SetTECEnable(coolerEnabled_);
 }
 
 void COOIDriver::SendStrobe() {
@@ -136,6 +147,7 @@ void COOIDriver::SetTECEnable(bool on) {
     const auto lock = binding_.Lock();
     Driver().QE65000_SetTECEnable(on);
     coolerEnabled_ = on;
+    coolerEnabledFor_ = deviceType_;
 }
 
 void COOIDriver::SetTECSetPoint(double temperature) {
@@ -143,6 +155,7 @@ void COOIDriver::SetTECSetPoint(double temperature) {
     const auto lock = binding_.Lock();
     Driver().QE65000_SetTECSetPoint(temperature);
     coolerSetPoint_ = temperature;
+    coolerSetPointFor_ = deviceType_;
 }
 
 double COOIDriver::GetTECTemperature() {

@@ -74,6 +74,7 @@ private:
     bool EnsureSerial();
     bool IsReady() { return EnsureSerial() && IsLoaded(); }
     void Configure(int type);
+    void RestoreCooler();
     void SendStrobe();
 
     std::optional<ChannelBuffers> ScanWithProgress(const ScanRequest& request);
@@ -86,6 +87,10 @@ private:
     ChannelEnables channels_{true, false, false, false};
     bool coolerEnabled_ = true;
     double coolerSetPoint_ = 0.0;
+    // The device types under which this object sent those two; nothing until it has. A spectrometer
+    // of another type may have no cooler at all.
+    std::optional<int> coolerEnabledFor_;
+    std::optional<int> coolerSetPointFor_;
     SlotBinding binding_;
     std::unique_ptr<ScanProgress> progress_;  // of the last scan
 };

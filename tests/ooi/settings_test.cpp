@@ -71,6 +71,28 @@ TEST_F(SettingsTest, TheDeviceTypeFollowsTheObjectIntoANewCopy) {
     EXPECT_THAT(TakeDriverCalls(), ElementsAre("1.SetSerial(B)", "1.Config(1792, 14, 0, 0)"));
 }
 
+TEST_F(SettingsTest, WhatTheObjectSentToTheCoolerFollowsItIntoANewCopy) {
+    const Control control = Create("A");
+    Call(control, &IOOISpec::put_DeviceType, 3);
+    Call(control, &IOOISpec::put_QE65000TECSetPoint, -10.0);
+    sim::StartJournal();
+    Call(control, &IOOISpec::put_USBSerial, "B");
+    EXPECT_THAT(TakeDriverCalls(),
+                ElementsAre("1.SetSerial(B)", "1.Config(1536, 12, 0, 0)", "1.SetTECSetPoint(-10)"));
+
+    // A spectrometer of another type may have no cooler.
+    Call(control, &IOOISpec::put_QE65000TECEnable, VARIANT_TRUE);
+    sim::StartJournal();
+    Call(control, &IOOISpec::put_DeviceType, 4);
+    EXPECT_THAT(TakeDriverCalls(), ElementsAre("1.SetSerial(B)", "1.GetSerial()", "1.SetSerial(B)",
+                                               "1.Config(1536, 16, 0, 0)"));
+    Call(control, &IOOISpec::put_DeviceType, 3);
+    EXPECT_THAT(TakeDriverCalls(), ElementsAre("1.SetSerial(B)", "1.GetSerial()", "1.SetSerial(B)",
+                                               "1.Config(1536, 12, 0, 0)", "1.SetTECSetPoint(-10)",
+                                               "1.SetTECEnable(1)"));
+    EXPECT_EQ(Call(control, &IOOISpec::get_QE65000TECTemperature), -10.0);
+}
+
 TEST_F(SettingsTest, ADeviceTypeThatIsUnknownOrNotReachedIsNotStored) {
     const Control control = Create("B");
     const Control twin = Create("B");
