@@ -20,6 +20,8 @@ void COOISpecDlg::OnInitDialog() {
     numScans_ = settings_.GetInt(last_scan::kNumScansKey, last_scan::kDefaultNumScans);
     OnSerialDropDown();
     WriteFields();
+    // The driver object outlives the window, and with it the strobe that every later scan sends.
+    ItemOf(IDC_STROBE).SetChecked(driver_.GetStrobeEnable());
 }
 
 void COOISpecDlg::OnClick(int id) {

@@ -63,6 +63,24 @@ TEST_F(DialogTest, ChoosesASpectrometerAndAStrobeOfItsOwn) {
     EXPECT_EQ(Call(control, &IOOISpec::get_StrobeEnable), 0);
 }
 
+TEST_F(DialogTest, TheStrobeBoxShowsTheStrobeOfTheDialogsDriver) {
+    test::Window dialog = Show();
+    EXPECT_FALSE(dialog[IDC_STROBE].IsChecked());
+    dialog.Click(IDC_STROBE);
+    dialog.Close();
+    dialog = Show();
+    EXPECT_TRUE(dialog[IDC_STROBE].IsChecked());
+
+    dialog.Click(IDC_STROBE);
+    dialog.Close();
+    Call(control, &IOOISpec::put_StrobeEnable, VARIANT_TRUE);
+    dialog = Show();
+    EXPECT_FALSE(dialog[IDC_STROBE].IsChecked());
+    sim::StartJournal();
+    dialog.Click(IDC_SCAN);
+    EXPECT_THAT(sim::Calls("OOIDrv32_1.StrobeEnable"), ElementsAre("(0)"));
+}
+
 TEST_F(DialogTest, FollowsWhatIsAttached) {
     const test::Window dialog = Show();
     sim::AttachSpectrometers({Ramp("B", 0), Ramp(std::string(40, 'x'), 0), Ramp("C", 0)});
