@@ -1,18 +1,21 @@
 #include "ooi/ooi_spec_dlg.h"
 
+#include <cstdint>
+
 #include "ooi/resource.h"
 
 namespace {
 
-constexpr int kMaxNumScans = 100'000;
+// The driver's scan record holds both in 16 bits; a larger value would record nothing.
+constexpr int kMaxRecordField = UINT16_MAX;
 
 }  // namespace
 
 COOISpecDlg::COOISpecDlg() : Panel(IDD_OOISPEC) {}
 
 void COOISpecDlg::Exchange(ui::Fields& fields) {
-    fields.Number(IDC_NUM_SCANS, numScans_, {1, kMaxNumScans});
-    fields.Number(IDC_EXPOSURE, exposureTime_, {1, ui::kFieldLimit});
+    fields.Number(IDC_NUM_SCANS, numScans_, {1, kMaxRecordField});
+    fields.Number(IDC_EXPOSURE, exposureTime_, {1, kMaxRecordField});
 }
 
 void COOISpecDlg::OnInitDialog() {

@@ -18,15 +18,20 @@ TEST_F(DialogTest, ScanStoresTheFieldsAndRecordsIntoTheActiveSpectrum) {
     EXPECT_EQ(dialog[IDC_NUM_SCANS].Text(), "1");
     EXPECT_EQ(dialog[IDC_EXPOSURE].Text(), "1000");
 
-    dialog.Type(IDC_NUM_SCANS, "100001");
-    user.Expect({"Please enter an integer between 1 and 100000.", "KorvexOOI", MB_ICONEXCLAMATION});
-    dialog.Click(IDC_SCAN);
-    dialog.Type(IDC_NUM_SCANS, "2");
-    dialog.Type(IDC_EXPOSURE, "0");
-    user.Expect(
-        {"Please enter an integer between 1 and 1000000000.", "KorvexOOI", MB_ICONEXCLAMATION});
-    dialog.Click(IDC_SCAN);
+    // The scan record holds both in 16 bits.
+    for (const auto& [field, text] : {std::pair{IDC_NUM_SCANS, "65536"},
+                                      {IDC_NUM_SCANS, "0"},
+                                      {IDC_EXPOSURE, "65536"},
+                                      {IDC_EXPOSURE, "0"}}) {
+        dialog.Type(IDC_NUM_SCANS, "2");
+        dialog.Type(IDC_EXPOSURE, "40");
+        dialog.Type(field, text);
+        user.Expect(
+            {"Please enter an integer between 1 and 65535.", "KorvexOOI", MB_ICONEXCLAMATION});
+        dialog.Click(IDC_SCAN);
+    }
     EXPECT_FALSE(sim::ReadSetting("SCAN", "NumScans"));
+    EXPECT_THAT(sim::Calls("OOIDrv32_1.DoScan"), IsEmpty());
 
     dialog.Type(IDC_EXPOSURE, "40");
     dialog.Click(IDC_SCAN);
