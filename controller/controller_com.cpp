@@ -14,7 +14,7 @@ constexpr int kNoTimeout = 0;
 constexpr DWORD kScanPollPeriod = 100;
 constexpr DWORD kPartingWait = 100;
 
-ui::SharedPanel<CControllerCom> TerminalWindow([] { LinkInitialized = false; });
+ui::SharedPanel<CControllerCom> TerminalWindow(ForgetStartUp);
 
 bool Mentions(const std::string& reply, std::string_view lowerCaseWord) {
     return text::Contains(text::Lower(reply), lowerCaseWord);

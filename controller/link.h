@@ -16,3 +16,9 @@ inline std::atomic<bool> LinkInitialized = false;
 
 // The box is not used, and the exchanges give fixed answers.
 inline std::atomic<bool> LinkOffline = false;
+
+// Makes the next start-up open the port and greet the box again.
+inline void ForgetStartUp() {
+    LinkInitialized = false;
+    LinkOffline = false;
+}

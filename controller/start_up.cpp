@@ -109,8 +109,7 @@ bool CControllerCom::Init() {
 
 bool CControllerCom::ForceInit() {
     const std::lock_guard lock(LinkLock);
-    LinkInitialized = false;
-    LinkOffline = false;
+    ForgetStartUp();
     LinkPort.Close();
     return Init();
 }

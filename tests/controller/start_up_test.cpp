@@ -88,6 +88,32 @@ TEST_F(StartUpTest, GoesOfflineWhenTheBoxNeverAnswersAndComesBackWhenForced) {
     ExpectOnline(link);
 }
 
+// The terminal's going asks for a new start-up, which has to talk to the box that is there now.
+TEST_F(StartUpTest, TheNextObjectAfterTheTerminalWentGreetsABoxThatWasAbsentOrSilent) {
+    sim::Unplug(sim::Cable::kController);
+    user.Expect({"Error opening " + text::Upper(box.Port()) + "!", "KorvexController"});
+    auto link = Connect();
+    Call(link, &IController::ShowTerminalControl);
+    link.Reset();
+
+    sim::Plug(sim::Cable::kController);
+    test::ScriptedBox present;
+    present.ExpectStartUp();
+    link = Connect();
+    present.Expect({{"ping", "pong"}});
+    EXPECT_EQ(Call(link, &IController::SendWaitReply, "ping", 0), "pong");
+
+    present.ExpectBytes({{"z\rz\rz\rz\rsbau 576\rz\rz\r", ""}});
+    Call(link, &IController::ForceInit);
+    Call(link, &IController::ShowTerminalControl);
+    link.Reset();
+    present.Verify();
+    present.ExpectStartUp();
+    link = Connect();
+    present.Expect({{"ping", "pong"}});
+    EXPECT_EQ(Call(link, &IController::SendWaitReply, "ping", 0), "pong");
+}
+
 TEST_F(StartUpTest, WithoutADeviceNothingIsOpened) {
     test::WriteSettings(kSection, {{"Com", "  "}});
     const auto link = Connect();
