@@ -13,6 +13,8 @@ constexpr char kSection[] = "COMMUNICATION32";
 constexpr int kFactoryBaud = 57600;  // the box listens at this rate until it is told another
 constexpr int kGreetingTimeout = 1000;
 constexpr int kBlankLineTimeout = 500;
+constexpr int kBaudUnit = 100;        // the box is told its rate in hundreds
+constexpr int kFastestBaud = 921600;  // the fastest rate that serial adapters offer
 
 struct LineSettings {
     std::string device;
@@ -38,7 +40,12 @@ void StartErrorLog(CIniHelper& settings) {
 
 // The box changes its rate as soon as it has echoed this, so the port must follow afterwards.
 void SendBaudRate(CControllerCom& link, int baud) {
-    link.Send(text::Format("sbau %d\r", baud / 100), true);
+    link.Send(text::Format("sbau %d\r", baud / kBaudUnit), true);
+}
+
+// Any other rate would leave the box listening at a rate that no port here can follow.
+bool IsRateForTheBox(int baud) {
+    return baud > 0 && baud <= kFastestBaud && baud % kBaudUnit == 0;
 }
 
 // The first greeting may only finish a line that the box had half received.
@@ -115,6 +122,7 @@ bool CControllerCom::ForceInit() {
 }
 
 bool CControllerCom::SetCommProperties(const std::string& device, int baud) {
+    if (!IsRateForTheBox(baud)) return false;
     const std::lock_guard lock(LinkLock);
     CIniHelper settings(kSection);
     if (settings.GetInt("Baud", kFactoryBaud) != baud) SendBaudRate(*this, baud);

@@ -155,6 +155,23 @@ TEST_F(StartUpTest, SetCommPropertiesSwitchesTheBoxBeforeThePort) {
     EXPECT_EQ(Call(link, &IController::SetCommProperties, "COM199", 9600), 0);
 }
 
+TEST_F(StartUpTest, SetCommPropertiesRefusesARateThatTheBoxCannotBeTold) {
+    box.ExpectStartUp();
+    const auto link = Connect();
+    for (const int baud : {INT_MIN, INT_MAX, 0, -9600, 250, 921700}) {
+        EXPECT_EQ(Call(link, &IController::SetCommProperties, "COM7", baud), 0) << baud;
+    }
+    box.Verify();
+    EXPECT_EQ(sim::ReadSetting(kSection, "Baud"), std::nullopt);
+    EXPECT_EQ(sim::ReadSetting(kSection, "Com"), box.Port());
+    ExpectOnline(link);
+
+    box.Expect({{"sbau 9216", ""}});
+    box.ExpectStartUp();
+    EXPECT_EQ(Call(link, &IController::SetCommProperties, box.Port(), 921600), 1);
+    EXPECT_THAT(openings, ElementsAre("57600", "921600"));
+}
+
 BOOL WINAPI RefuseHandshake(HANDLE, DCB* settings) {
     return settings->fRtsControl != RTS_CONTROL_HANDSHAKE;
 }
