@@ -32,6 +32,26 @@ constexpr LineError kLineErrors[] = {
     {CE_TXFULL, "Output buffer full"},
 };
 
+// Errors of a call on an open port that mean that its device has gone, as when an adapter is
+// pulled; drivers differ in which one they give. Wine gives ERROR_NOT_READY for a pty whose far end
+// has closed, and ERROR_BROKEN_PIPE for a read that was under way at that moment. A time-out or a
+// line error is never among them.
+bool SaysDeviceIsGone(DWORD error) {
+    switch (error) {
+        case ERROR_ACCESS_DENIED:
+        case ERROR_INVALID_HANDLE:
+        case ERROR_NOT_READY:
+        case ERROR_BAD_COMMAND:
+        case ERROR_GEN_FAILURE:
+        case ERROR_BROKEN_PIPE:
+        case ERROR_DEVICE_NOT_CONNECTED:
+        case ERROR_DEVICE_REMOVED:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Windows knows only COM1 to COM9 by their bare names.
 std::string DevicePath(const std::string& name) {
     constexpr std::string_view kStem = "COM";
@@ -115,7 +135,13 @@ bool CComm::Configure(int baud, bool rtsHandshake) {
 bool CComm::Close() {
     const std::lock_guard lock(lock_);
     state_ = kNoError;
+    lost_ = false;
     return CloseDevice();
+}
+
+void CComm::Abandon() {
+    const std::lock_guard lock(lock_);
+    CloseDevice();
 }
 
 bool CComm::CloseDevice() {
@@ -143,6 +169,11 @@ void CComm::Purge() {
 bool CComm::Write(std::string_view bytes) {
     const std::lock_guard lock(lock_);
     state_ = kNoError;
+    if (!device_ && lost_) {
+        ReportError("Schreiben auf COM", lostBy_);
+        state_ = kWriteFailed;
+        return false;
+    }
     if (!device_ || bytes.empty()) return true;
 
     const auto size = static_cast<DWORD>(bytes.size());
@@ -153,6 +184,7 @@ bool CComm::Write(std::string_view bytes) {
     const bool complete = CheckErrors() && done.count == size;
     if (done.error == ERROR_SUCCESS && !complete) done.error = ERROR_WRITE_FAULT;
     if (done.error == ERROR_SUCCESS) return true;
+    NoteFailure(done.error);
     ReportError("Schreiben auf COM", done.error);
     state_ = kWriteFailed;
     return false;
@@ -233,6 +265,7 @@ void CComm::SetTimeouts(int timeout) {
     COMMTIMEOUTS timeouts{.ReadTotalTimeoutConstant = static_cast<DWORD>(std::max(timeout, 0))};
     if (SetCommTimeouts(device_.get(), &timeouts)) return;
     const DWORD error = GetLastError();
+    NoteFailure(error);
     ReportError("COM-Timeouts setzen", error);
     state_ = kTimeoutRefused;
 }
@@ -254,6 +287,7 @@ bool CComm::ReadPort(size_t needed) {
 
     // Windows reports a time-out as a short read; Wine reports one without any byte as an error.
     if (done.error != ERROR_SUCCESS && done.error != ERROR_TIMEOUT) {
+        NoteFailure(done.error);
         ReportError("Lesen von COM", done.error);
         state_ = kReadFailed;
     }
@@ -278,8 +312,11 @@ bool CComm::CheckErrors(DWORD* queued) {
     if (!device_) return false;
     DWORD conditions = 0;
     COMSTAT status{};
-    // When this fails the device is gone, which the transfer itself reports.
-    if (!ClearCommError(device_.get(), &conditions, &status)) return true;
+    // This fails when the device has gone, which the transfer itself reports.
+    if (!ClearCommError(device_.get(), &conditions, &status)) {
+        NoteFailure(GetLastError());
+        return true;
+    }
     if (queued != nullptr) *queued = status.cbInQue;
     if (conditions == 0) return true;
 
@@ -289,6 +326,12 @@ bool CComm::CheckErrors(DWORD* queued) {
     }
     log_.Error(__LINE__, __FILE__, "%s", texts.c_str());
     return false;
+}
+
+void CComm::NoteFailure(DWORD error) {
+    if (!SaysDeviceIsGone(error)) return;
+    lostBy_ = error;
+    lost_ = true;
 }
 
 void CComm::ReportError(const std::string& context, DWORD error) {

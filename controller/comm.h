@@ -43,6 +43,12 @@ public:
     char PeekByte() const { return buffer_.empty() ? '\0' : buffer_.front(); }
     State ErrorState() const { return state_; }
 
+    // True once a call on the open device has failed in a way that says that the device has gone,
+    // until the next Open or Close.
+    bool IsLost() const { return lost_; }
+    // Closes a device that has gone and keeps the error state. Writes fail until the next Open.
+    void Abandon();
+
 private:
     struct Delivery {
         size_t count;
@@ -58,6 +64,7 @@ private:
     std::string ReadUntilCarriageReturn();
     bool CheckErrors(DWORD* queued = nullptr);
     void ReportError(const std::string& context, DWORD error);
+    void NoteFailure(DWORD error);
     void RejectEcho(const std::string& command);
 
     CLogScope log_;
@@ -66,6 +73,8 @@ private:
     com::Handle readEvent_;
     std::recursive_mutex lock_;
     std::atomic<State> state_ = kNoError;
+    std::atomic<bool> lost_ = false;
+    DWORD lostBy_ = ERROR_SUCCESS;  // the error that told of the loss
     std::optional<DCB> savedSettings_;
     std::string buffer_;  // read from the device and not yet handed out
 };

@@ -16,6 +16,23 @@ constexpr DWORD kPartingWait = 100;
 
 ui::SharedPanel<CControllerCom> TerminalWindow(ForgetStartUp);
 
+// Holds the link for one operation. A device that went away meanwhile is let go, so that the next
+// start-up opens it again, also when it comes back under the same name.
+class LinkHold {
+public:
+    LinkHold() = default;
+    LinkHold(const LinkHold&) = delete;
+    LinkHold& operator=(const LinkHold&) = delete;
+    ~LinkHold() {
+        if (!LinkPort.IsLost()) return;
+        LinkPort.Abandon();
+        ForgetStartUp();
+    }
+
+private:
+    std::lock_guard<std::recursive_mutex> lock_{LinkLock};
+};
+
 bool Mentions(const std::string& reply, std::string_view lowerCaseWord) {
     return text::Contains(text::Lower(reply), lowerCaseWord);
 }
@@ -29,12 +46,12 @@ CControllerCom::~CControllerCom() {
 }
 
 void CControllerCom::Send(const std::string& text, bool echo) {
-    const std::lock_guard lock(LinkLock);
+    const LinkHold hold;
     echo ? LinkPort.SendEcho(text) : LinkPort.WriteString(text);
 }
 
 std::string CControllerCom::SendWaitReply(const std::string& text, int timeout) {
-    const std::lock_guard lock(LinkLock);
+    const LinkHold hold;
     if (LinkOffline) return "OK";
     std::string reply;
     LinkPort.SendWaitReply(text::Contains(text, "\r") ? text : text + '\r', reply, true, timeout);
@@ -42,7 +59,7 @@ std::string CControllerCom::SendWaitReply(const std::string& text, int timeout) 
 }
 
 std::string CControllerCom::SendWaitMultiline(const std::string& command, int timeout) {
-    const std::lock_guard lock(LinkLock);
+    const LinkHold hold;
     if (LinkOffline) return {};
     std::string answer = SendWaitReply(command, timeout);
     if (answer.empty()) return {};
@@ -55,14 +72,14 @@ std::string CControllerCom::SendWaitMultiline(const std::string& command, int ti
 }
 
 std::string CControllerCom::Receive(int timeout) {
-    const std::lock_guard lock(LinkLock);
+    const LinkHold hold;
     std::string line;
     LinkPort.ReadLine(line, timeout);
     return line;
 }
 
 int CControllerCom::ReceiveChar(int timeout) {
-    const std::lock_guard lock(LinkLock);
+    const LinkHold hold;
     if (LinkOffline) return 0;
     char byte = 0;
     return LinkPort.ReadBlock({&byte, 1}, timeout) == 1 ? static_cast<unsigned char>(byte) : -1;
@@ -71,13 +88,13 @@ int CControllerCom::ReceiveChar(int timeout) {
 bool CControllerCom::SendBlock(std::span<const int> data) {
     std::string bytes;
     for (const int value : data) bytes += static_cast<char>(value);
-    const std::lock_guard lock(LinkLock);
+    const LinkHold hold;
     return LinkPort.Write(bytes);
 }
 
 bool CControllerCom::ReceiveBlock(std::span<int> data, int timeout) {
     std::string bytes(data.size(), '\0');
-    const std::lock_guard lock(LinkLock);
+    const LinkHold hold;
     const int count = LinkPort.ReadBlock(bytes, timeout);
     std::ranges::transform(bytes, data.begin(),
                            [](char byte) { return static_cast<signed char>(byte); });
@@ -85,17 +102,17 @@ bool CControllerCom::ReceiveBlock(std::span<int> data, int timeout) {
 }
 
 void CControllerCom::Clear() {
-    const std::lock_guard lock(LinkLock);
+    const LinkHold hold;
     if (!LinkOffline) LinkPort.Clear();
 }
 
 void CControllerCom::Purge() {
-    const std::lock_guard lock(LinkLock);
+    const LinkHold hold;
     if (!LinkOffline) LinkPort.Purge();
 }
 
 long CControllerCom::State() {
-    const std::lock_guard lock(LinkLock);
+    const LinkHold hold;
     return LinkOffline ? CComm::kNoError : LinkPort.ErrorState();
 }
 
@@ -104,7 +121,7 @@ void CControllerCom::AbortScan() {
 }
 
 bool CControllerCom::Busy() {
-    const std::lock_guard lock(LinkLock);
+    const LinkHold hold;
     return !LinkOffline && !Mentions(SendWaitMultiline("XSTA", kReplyTimeout), "idle");
 }
 
@@ -113,7 +130,7 @@ bool CControllerCom::IsScanReady() {
 }
 
 bool CControllerCom::WaitReady() {
-    const std::lock_guard lock(LinkLock);
+    const LinkHold hold;
     if (!IsScanReady()) {
         while (!IsScanReady()) Sleep(kScanPollPeriod);
         return true;
@@ -123,7 +140,7 @@ bool CControllerCom::WaitReady() {
 }
 
 void CControllerCom::Stop() {
-    const std::lock_guard lock(LinkLock);
+    const LinkHold hold;
     Send("STOP\rSTOP\rSTOP\r", false);
     Purge();
     Clear();

@@ -181,7 +181,7 @@ TEST_F(ControllerTest, NoOtherThreadReachesTheLineWhileAHandleIsHeld) {
     rival.join();
 }
 
-TEST_F(ControllerTest, SurvivesALineThatDisappearsInMidExchange) {
+TEST_F(ControllerTest, ALineThatDisappearsIsOpenedAgainByTheNextStartUp) {
     box.ExpectBytes({{"a\r", "a\r"}});
     std::thread unplugging([&] {
         box.AwaitExpected();
@@ -189,14 +189,17 @@ TEST_F(ControllerTest, SurvivesALineThatDisappearsInMidExchange) {
     });
     EXPECT_EQ(Ask("a", 5000), "");
     unplugging.join();
+    EXPECT_EQ(State(), 1);
     EXPECT_EQ(Ask("b"), "");
     EXPECT_EQ(State(), 2);
-    EXPECT_THAT(Log(), HasSubstr("Schreiben auf COM: "));
+    EXPECT_THAT(Log(),
+                testing::AllOf(HasSubstr("Lesen von COM: "), HasSubstr("Schreiben auf COM: ")));
 
+    // Back under the same name, the line is opened by the next object's start-up.
     sim::Plug(sim::Cable::kController);
     test::ScriptedBox pluggedIn;
     pluggedIn.ExpectStartUp();
-    Call(link, &IController::ForceInit);
+    const auto next = com::Create<Controller, IController>();
     pluggedIn.Expect({{"ping", "pong"}});
     EXPECT_EQ(Ask("ping"), "pong");
 }
