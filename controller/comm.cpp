@@ -12,6 +12,8 @@ constexpr size_t kBufferSize = 4096;
 constexpr size_t kMaxLineLength = 1023;
 constexpr int kEchoTimeout = 1000;
 constexpr DWORD kSettleTime = 1000;
+constexpr DWORD kOutputPollPeriod = 5;
+constexpr ULONGLONG kLongestWait = INFINITE - 1;  // INFINITE itself would lift the limit
 
 struct LineError {
     DWORD condition;
@@ -82,12 +84,30 @@ struct Completion {
     DWORD error = ERROR_SUCCESS;
 };
 
-// Waits for the transfer that ReadFile or WriteFile has just been asked to start.
-Completion Await(HANDLE device, OVERLAPPED& transfer, BOOL started) {
+// What is left of the time until a deadline; without one, a wait has no limit.
+DWORD TimeLeft(std::optional<ULONGLONG> deadline) {
+    if (!deadline) return INFINITE;
+    const ULONGLONG now = GetTickCount64();
+    return now >= *deadline
+               ? 0
+               : static_cast<DWORD>(std::min<ULONGLONG>(*deadline - now, kLongestWait));
+}
+
+// Waits for the transfer that ReadFile or WriteFile has just been asked to start. One that is still
+// under way at the deadline is aborted and counts as timed out; it must have ended before its
+// record goes out of scope.
+Completion Await(HANDLE device, OVERLAPPED& transfer, BOOL started,
+                 std::optional<ULONGLONG> deadline = std::nullopt) {
     Completion result;
-    const bool underWay = started || GetLastError() == ERROR_IO_PENDING;
-    if (!underWay || !GetOverlappedResult(device, &transfer, &result.count, TRUE)) {
+    if (!started && GetLastError() != ERROR_IO_PENDING) {
         result.error = GetLastError();
+        return result;
+    }
+    const bool late = !started && deadline &&
+                      WaitForSingleObject(transfer.hEvent, TimeLeft(deadline)) == WAIT_TIMEOUT;
+    if (late) PurgeComm(device, PURGE_TXABORT | PURGE_RXABORT);
+    if (!GetOverlappedResult(device, &transfer, &result.count, TRUE)) {
+        result.error = late ? ERROR_TIMEOUT : GetLastError();
     }
     return result;
 }
@@ -167,6 +187,14 @@ void CComm::Purge() {
 }
 
 bool CComm::Write(std::string_view bytes) {
+    return WriteUntil(bytes, std::nullopt);
+}
+
+bool CComm::WriteOut(std::string_view bytes, DWORD limit) {
+    return WriteUntil(bytes, GetTickCount64() + limit);
+}
+
+bool CComm::WriteUntil(std::string_view bytes, std::optional<ULONGLONG> deadline) {
     const std::lock_guard lock(lock_);
     state_ = kNoError;
     if (!device_ && lost_) {
@@ -176,18 +204,38 @@ bool CComm::Write(std::string_view bytes) {
     }
     if (!device_ || bytes.empty()) return true;
 
-    const auto size = static_cast<DWORD>(bytes.size());
-    OVERLAPPED transfer{.hEvent = writeEvent_.get()};
-    Completion done = Await(device_.get(), transfer,
-                            WriteFile(device_.get(), bytes.data(), size, nullptr, &transfer));
-    // A write time-out that another program left in the driver ends a write early, with success.
-    const bool complete = CheckErrors() && done.count == size;
-    if (done.error == ERROR_SUCCESS && !complete) done.error = ERROR_WRITE_FAULT;
-    if (done.error == ERROR_SUCCESS) return true;
-    NoteFailure(done.error);
-    ReportError("Schreiben auf COM", done.error);
+    DWORD error = Transmit(bytes, deadline);
+    if (error == ERROR_SUCCESS && deadline) error = AwaitEmptyOutput(*deadline);
+    if (error == ERROR_SUCCESS) return true;
+    NoteFailure(error);
+    ReportError("Schreiben auf COM", error);
     state_ = kWriteFailed;
     return false;
+}
+
+DWORD CComm::Transmit(std::string_view bytes, std::optional<ULONGLONG> deadline) {
+    const auto size = static_cast<DWORD>(bytes.size());
+    OVERLAPPED transfer{.hEvent = writeEvent_.get()};
+    const Completion done =
+        Await(device_.get(), transfer,
+              WriteFile(device_.get(), bytes.data(), size, nullptr, &transfer), deadline);
+    // A write time-out that another program left in the driver ends a write early, with success.
+    const bool complete = CheckErrors() && done.count == size;
+    if (done.error == ERROR_SUCCESS && !complete) return ERROR_WRITE_FAULT;
+    return done.error;
+}
+
+// No call waits for the output queue with a limit, so it is watched. The driver may still hold
+// written bytes when the write has ended, and an adapter that is held back keeps them there.
+DWORD CComm::AwaitEmptyOutput(ULONGLONG deadline) {
+    for (;;) {
+        COMSTAT status{};
+        if (!CheckErrors(&status)) return ERROR_WRITE_FAULT;
+        if (status.cbOutQue == 0) return ERROR_SUCCESS;
+        const DWORD left = TimeLeft(deadline);
+        if (left == 0) return ERROR_TIMEOUT;
+        Sleep(std::min(kOutputPollPeriod, left));
+    }
 }
 
 int CComm::ReadLine(std::string& line, int timeout) {
@@ -272,8 +320,9 @@ void CComm::SetTimeouts(int timeout) {
 
 // Appends to the buffer; false when no byte came or the line reported errors.
 bool CComm::ReadPort(size_t needed) {
-    DWORD queued = 0;
-    if (!CheckErrors(&queued)) return false;
+    COMSTAT status{};
+    if (!CheckErrors(&status)) return false;
+    const DWORD queued = status.cbInQue;
 
     const size_t held = buffer_.size();
     const auto size =
@@ -308,16 +357,16 @@ std::optional<char> CComm::ReadByte() {
     return byte;
 }
 
-bool CComm::CheckErrors(DWORD* queued) {
+bool CComm::CheckErrors(COMSTAT* status) {
     if (!device_) return false;
     DWORD conditions = 0;
-    COMSTAT status{};
+    COMSTAT found{};
     // This fails when the device has gone, which the transfer itself reports.
-    if (!ClearCommError(device_.get(), &conditions, &status)) {
+    if (!ClearCommError(device_.get(), &conditions, &found)) {
         NoteFailure(GetLastError());
         return true;
     }
-    if (queued != nullptr) *queued = status.cbInQue;
+    if (status != nullptr) *status = found;
     if (conditions == 0) return true;
 
     std::string texts;

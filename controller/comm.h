@@ -28,6 +28,9 @@ public:
 
     // A write to a closed port succeeds, which the link's offline modes rely on.
     bool Write(std::string_view bytes);
+    // Writes and then waits until the bytes have left the driver's output queue, so that a purge
+    // that follows cannot drop them; all that takes `limit` ms at most.
+    bool WriteOut(std::string_view bytes, DWORD limit);
     bool WriteString(const std::string& text) { return Write(text); }
 
     // Reads up to a CR and trims the line; gives its length before the trimming.
@@ -56,13 +59,16 @@ private:
     };
 
     bool Configure(int baud, bool rtsHandshake);
+    bool WriteUntil(std::string_view bytes, std::optional<ULONGLONG> deadline);
+    DWORD Transmit(std::string_view bytes, std::optional<ULONGLONG> deadline);
+    DWORD AwaitEmptyOutput(ULONGLONG deadline);
     bool CloseDevice();
     void SetTimeouts(int timeout);
     bool ReadPort(size_t needed);
     Delivery ReadBuffered(std::span<char> destination);
     std::optional<char> ReadByte();
     std::string ReadUntilCarriageReturn();
-    bool CheckErrors(DWORD* queued = nullptr);
+    bool CheckErrors(COMSTAT* status = nullptr);
     void ReportError(const std::string& context, DWORD error);
     void NoteFailure(DWORD error);
     void RejectEcho(const std::string& command);

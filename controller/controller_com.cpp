@@ -13,6 +13,9 @@ constexpr int kFurtherLineTimeout = 100;
 constexpr int kNoTimeout = 0;
 constexpr DWORD kScanPollPeriod = 100;
 constexpr DWORD kPartingWait = 100;
+constexpr char kStopText[] = "STOP\rSTOP\rSTOP\r";
+// No write time-out is set, and a device that holds the line back would keep the stop queued.
+constexpr DWORD kStopLeavingLimit = 1000;
 
 ui::SharedPanel<CControllerCom> TerminalWindow(ForgetStartUp);
 
@@ -141,7 +144,8 @@ bool CControllerCom::WaitReady() {
 
 void CControllerCom::Stop() {
     const LinkHold hold;
-    Send("STOP\rSTOP\rSTOP\r", false);
+    // The purge drops whatever is still queued, so the stop has to be out of the port first.
+    LinkPort.WriteOut(kStopText, kStopLeavingLimit);
     Purge();
     Clear();
 }

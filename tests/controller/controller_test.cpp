@@ -1,9 +1,14 @@
 #include <thread>
 
 #include "clib/com/apartment.h"
+#include "clib/com/error.h"
+#include "tests/support/intercept.h"
 #include "tests/support/link_fixture.h"
 
 namespace {
+
+constexpr char kServer[] = "KorvexController.dll";
+constexpr char kStop[] = "STOP\rSTOP\rSTOP\r";
 
 class ControllerTest : public test::LinkFixture {
 protected:
@@ -95,8 +100,77 @@ TEST_F(ControllerTest, WaitReadyWaitsForTheScanOrTheMove) {
 }
 
 TEST_F(ControllerTest, StopDropsWhatTheBoxStillSends) {
-    box.ExpectBytes({{"STOP\rSTOP\rSTOP\r", "STOP\rstale\r"}});
+    box.ExpectBytes({{kStop, "STOP\rstale\r"}});
     EXPECT_EQ(Call(link, &IController::Stop), 1);
+    ExpectWorkingLink();
+}
+
+// An adapter as the port sees it: the order of its calls, a repeated call counted once.
+struct Adapter {
+    bool endsWrites = true;  // otherwise a write stays under way until it is aborted
+    int busyLooks = 0;       // looks at the output queue that still find bytes there; -1 for ever
+
+    static inline std::vector<std::string> calls;
+    static inline OVERLAPPED* heldWrite = nullptr;
+    static void Note(const std::string& call) {
+        if (calls.empty() || calls.back() != call) calls.push_back(call);
+    }
+};
+Adapter adapter;
+
+BOOL WINAPI WriteToAdapter(HANDLE device, const void* bytes, DWORD size, DWORD* written,
+                           OVERLAPPED* transfer) {
+    Adapter::Note("write");
+    if (adapter.endsWrites) return WriteFile(device, bytes, size, written, transfer);
+    transfer->Internal = STATUS_PENDING;
+    ResetEvent(transfer->hEvent);
+    Adapter::heldWrite = transfer;
+    SetLastError(ERROR_IO_PENDING);
+    return FALSE;
+}
+
+BOOL WINAPI LookAtAdapter(HANDLE device, DWORD* conditions, COMSTAT* status) {
+    const BOOL result = ClearCommError(device, conditions, status);
+    if (adapter.busyLooks != 0) {
+        status->cbOutQue = sizeof kStop - 1;
+        if (adapter.busyLooks > 0) --adapter.busyLooks;
+    }
+    Adapter::Note(status->cbOutQue == 0 ? "empty" : "queued");
+    return result;
+}
+
+BOOL WINAPI PurgeAdapter(HANDLE device, DWORD flags) {
+    Adapter::Note("purge");
+    constexpr auto kCancelled = static_cast<ULONG_PTR>(0xC0000120);
+    if ((flags & PURGE_TXABORT) && Adapter::heldWrite != nullptr) {
+        Adapter::heldWrite->Internal = kCancelled;
+        SetEvent(std::exchange(Adapter::heldWrite, nullptr)->hEvent);
+    }
+    return PurgeComm(device, flags);
+}
+
+// A purge drops what is still queued, so the stop goes first, but a held line must not hang it.
+TEST_F(ControllerTest, StopHasLeftThePortBeforeItIsPurged) {
+    const std::tuple<Adapter, std::vector<std::string>, long> cases[] = {
+        {{.busyLooks = 3}, {"write", "queued", "empty", "purge"}, 0},
+        {{.busyLooks = -1}, {"write", "queued", "purge"}, 2},
+        {{.endsWrites = false}, {"write", "purge", "empty", "purge"}, 2},
+    };
+    for (const auto& [given, calls, state] : cases) {
+        if (given.endsWrites) box.ExpectBytes({{kStop, ""}});
+        adapter = given;
+        Adapter::calls.clear();
+        {
+            const test::Intercept writes(kServer, "WriteFile", WriteToAdapter);
+            const test::Intercept looks(kServer, "ClearCommError", LookAtAdapter);
+            const test::Intercept purges(kServer, "PurgeComm", PurgeAdapter);
+            EXPECT_EQ(Call(link, &IController::Stop), 1);
+        }
+        EXPECT_EQ(Adapter::calls, calls);
+        EXPECT_EQ(State(), state);
+        box.Verify();
+    }
+    EXPECT_THAT(Log(), HasSubstr("Schreiben auf COM: " + com::Describe(ERROR_TIMEOUT)));
     ExpectWorkingLink();
 }
 
