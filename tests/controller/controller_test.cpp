@@ -174,6 +174,24 @@ TEST_F(ControllerTest, StopHasLeftThePortBeforeItIsPurged) {
     ExpectWorkingLink();
 }
 
+BOOL WINAPI WriteHalf(HANDLE device, const void* bytes, DWORD size, DWORD* written,
+                      OVERLAPPED* transfer) {
+    return WriteFile(device, bytes, size / 2, written, transfer);
+}
+
+// As a write time-out that another program left in the driver does.
+TEST_F(ControllerTest, AWriteThatEndsShortFails) {
+    std::vector<int> block{'a', 'b', 'c', 'd'};
+    box.ExpectBytes({{"ab", ""}});
+    {
+        const test::Intercept seam(kServer, "WriteFile", WriteHalf);
+        EXPECT_EQ(Call(link, &IController::SendBlock, 4, block.data()), 0);
+    }
+    EXPECT_EQ(State(), 2);
+    EXPECT_THAT(Log(), HasSubstr("Schreiben auf COM: "));
+    ExpectWorkingLink();
+}
+
 TEST_F(ControllerTest, BlocksCarryEveryByteValue) {
     std::string bytes;
     std::vector<int> sent;
