@@ -296,4 +296,33 @@ TEST_F(ControllerTest, ALineThatDisappearsIsOpenedAgainByTheNextStartUp) {
     EXPECT_EQ(Ask("ping"), "pong");
 }
 
+DWORD comingReadError = ERROR_SUCCESS;
+
+BOOL WINAPI FailRead(HANDLE device, void* bytes, DWORD size, DWORD* read, OVERLAPPED* transfer) {
+    if (comingReadError == ERROR_SUCCESS) return ReadFile(device, bytes, size, read, transfer);
+    SetLastError(std::exchange(comingReadError, ERROR_SUCCESS));
+    return FALSE;
+}
+
+// What drivers on Windows give when an adapter is pulled; a pty gives others, seen above. An
+// aborted transfer is what a purge gives, and leaves the port open.
+TEST_F(ControllerTest, OnlyAnErrorThatSaysTheDeviceIsGoneClosesThePort) {
+    const test::Intercept seam(kServer, "ReadFile", FailRead);
+    const std::pair<DWORD, bool> cases[] = {
+        {ERROR_ACCESS_DENIED, true},        {ERROR_INVALID_HANDLE, true},
+        {ERROR_BAD_COMMAND, true},          {ERROR_GEN_FAILURE, true},
+        {ERROR_DEVICE_NOT_CONNECTED, true}, {ERROR_DEVICE_REMOVED, true},
+        {ERROR_OPERATION_ABORTED, false},
+    };
+    for (const auto& [error, gone] : cases) {
+        comingReadError = error;
+        EXPECT_EQ(Call(link, &IController::ReceiveChar, 100), -1) << error;
+        EXPECT_EQ(State(), 1) << error;
+        if (gone) box.ExpectStartUp();
+        link = com::Create<Controller, IController>();
+        box.Verify();
+        ExpectWorkingLink();
+    }
+}
+
 }  // namespace
