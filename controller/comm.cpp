@@ -35,9 +35,9 @@ constexpr LineError kLineErrors[] = {
 };
 
 // Errors of a call on an open port that mean that its device has gone, as when an adapter is
-// pulled; drivers differ in which one they give. Wine gives ERROR_NOT_READY for a pty whose far end
-// has closed, and ERROR_BROKEN_PIPE for a read that was under way at that moment. A time-out or a
-// line error is never among them.
+// pulled; drivers differ in which one they give. On a pty whose far end has closed, Wine fails
+// ClearCommError and writes with ERROR_NOT_READY and reads with ERROR_BROKEN_PIPE. A time-out, a
+// line error or a transfer that a purge aborted is never among them.
 bool SaysDeviceIsGone(DWORD error) {
     switch (error) {
         case ERROR_ACCESS_DENIED:
