@@ -51,8 +51,10 @@ void COOISpecDlg::OnScan() {
     }
 }
 
+// A driver that cannot switch the strobe keeps the one that its scans send, and the box shows that.
 void COOISpecDlg::OnStrobe() {
-    driver_.SetStrobeEnable(ItemOf(IDC_STROBE).IsChecked());
+    const ui::Item box = ItemOf(IDC_STROBE);
+    if (!driver_.SetStrobeEnable(box.IsChecked())) box.SetChecked(driver_.GetStrobeEnable());
 }
 
 void COOISpecDlg::OnSerialDropDown() {

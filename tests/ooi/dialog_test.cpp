@@ -1,3 +1,4 @@
+#include "clib/module_dir.h"
 #include "ooi/resource.h"
 #include "tests/ooi/ooi_fixture.h"
 
@@ -84,6 +85,15 @@ TEST_F(DialogTest, TheStrobeBoxShowsTheStrobeOfTheDialogsDriver) {
     sim::StartJournal();
     dialog.Click(IDC_SCAN);
     EXPECT_THAT(sim::Calls("OOIDrv32_1.StrobeEnable"), ElementsAre("(0)"));
+}
+
+TEST_F(DialogTest, TheStrobeBoxStaysAsTheDriverIsWhenTheStrobeCannotBeSwitched) {
+    // The dialog's driver then finds no copy that it could share or load.
+    Call(control, &IOOISpec::put_USBSerial, "B");
+    ASSERT_TRUE(DeleteFileA((GetModuleDir() + "OOIDrv32.dll").c_str()));
+    const test::Window dialog = Show();
+    dialog.Click(IDC_STROBE);
+    EXPECT_FALSE(dialog[IDC_STROBE].IsChecked());
 }
 
 TEST_F(DialogTest, FollowsWhatIsAttached) {
