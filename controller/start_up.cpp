@@ -110,6 +110,11 @@ bool CControllerCom::Init() {
     bool started = false;
     com::Guard([&] { started = StartBox(*this, line, status); });
     if (!started) GoOffline();
+    // A line that went during the start-up has been let go, and the next start-up opens it again.
+    if (LinkPort.IsLost()) {
+        ForgetStartUp();
+        return false;
+    }
     LinkInitialized = true;
     return started;
 }

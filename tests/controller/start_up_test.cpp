@@ -25,6 +25,18 @@ BOOL WINAPI GiveIdleSettings(HANDLE, DCB* settings) {
     return TRUE;
 }
 
+int blankLinesLeft = 0;
+
+// As an adapter that is pulled while the start-up sends its blank lines.
+BOOL WINAPI LoseTheLineAtTheSecondBlank(HANDLE device, const void* bytes, DWORD size,
+                                        DWORD* written, OVERLAPPED* transfer) {
+    if (size == 1 && *static_cast<const char*>(bytes) == '\r' && --blankLinesLeft == 0) {
+        SetLastError(ERROR_NOT_READY);
+        return FALSE;
+    }
+    return WriteFile(device, bytes, size, written, transfer);
+}
+
 class StartUpTest : public test::Fixture {
 protected:
     static com::Ptr<IController> Connect() { return com::Create<Controller, IController>(); }
@@ -181,6 +193,21 @@ TEST_F(StartUpTest, APortThatRefusesTheHandshakeLeavesTheLinkOffline) {
     test::WriteSettings(kSection, {{"UseCTSRTS", "True"}});
     box.Expect({{"z", "?CMD"}, {"z", "?CMD"}, {"SCTS", ""}});
     ExpectOffline(Connect());
+}
+
+TEST_F(StartUpTest, ALineThatGoesDuringTheStartUpIsNoSuccessAndIsOpenedAgainByTheNext) {
+    test::WriteSettings(kSection, {{"Com", ""}});
+    const auto link = Connect();
+    {
+        const test::Intercept seam("KorvexController.dll", "WriteFile",
+                                   LoseTheLineAtTheSecondBlank);
+        blankLinesLeft = 2;
+        box.Expect({{"z", "?CMD"}, {"z", "?CMD"}, {"", ""}});
+        EXPECT_EQ(Call(link, &IController::SetCommProperties, box.Port(), 57600), 0);
+        box.Verify();
+    }
+    box.ExpectStartUp();
+    ExpectOnline(Connect());
 }
 
 TEST_F(StartUpTest, AnErrorInTheExchangeIsNoSuccess) {
