@@ -10,12 +10,14 @@
 #include "clib/com/create.h"
 #include "idl/KorvexController.h"
 #include "idl/KorvexIlvon.h"
+#include "idl/KorvexOOI.h"
 #include "idl/KorvexTriax.h"
 #include "idl/Outside.h"
 #include "sim/bench/figure.h"
 #include "sim/bench/resources.h"
 #include "sim/journal.h"
 #include "sim/station.h"
+#include "sim/usb_spectrometers.h"
 
 namespace bench {
 namespace {
@@ -45,8 +47,60 @@ public:
             Report("Windows", end.windows, floor.windows, "", 1.0),
             Report("Heap blocks", end.heapBlocks, floor.heapBlocks, "", 1.0),
             Report("Heap", end.heapBytes, floor.heapBytes, "bytes", 1.0),
+            SpectrometerCycles(),
+            Reloads(),
         };
         return std::ranges::all_of(reached, std::identity());
+    }
+
+    // Each new object loads a copy of the driver library, and the last one unloads it.
+    bool SpectrometerCycles() {
+        constexpr int kWarmUpCycles = 10;
+        constexpr int kCycles = 300;
+        sim::InstallUsbDriver();
+        const auto cycles = [this](int count) {
+            for (int i = 0; i < count; ++i) {
+                const auto spectrometer = com::Create<OOISpec, IOOISpec>();
+                if (!com::Call(spectrometer, &IOOISpec::Scan, spectrum_, 1, kShortestExposure))
+                    com::Raise(E_FAIL);
+            }
+            return CountResources();
+        };
+        const Resources floor = cycles(kWarmUpCycles);
+        const Resources end = cycles(kCycles - kWarmUpCycles);
+        const bool handles = Report("OOISpec: handles after 300 cycles and after 10", end.handles,
+                                    floor.handles, "", 1.0);
+        return Report("Heap", end.heapBytes, floor.heapBytes, "bytes", 1.0) && handles;
+    }
+
+    // A host may unload every server that it no longer uses and load it again later.
+    static bool Reloads() {
+        constexpr int kLoads = 200;
+        constexpr const char* kServers[] = {
+            "KorvexController",   "KorvexIlvon",     "KorvexJoystick", "KorvexKVR",
+            "KorvexLift",         "KorvexOOI",       "KorvexPID",      "KorvexPort",
+            "KorvexSpectrograph", "KorvexTelescope", "KorvexTools",    "KorvexTriax",
+        };
+        // Wine's own libraries lose handles when they are unloaded: 12 a load for winmm, 1 for
+        // comdlg32. Held here, they stay loaded, and only what the servers do themselves counts.
+        const com::Library platform[] = {com::Library(LoadLibraryA("winmm.dll")),
+                                         com::Library(LoadLibraryA("comdlg32.dll")),
+                                         com::Library(LoadLibraryA("shell32.dll"))};
+        const auto loads = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                for (const char* server : kServers) {
+                    const com::Library library(
+                        LoadLibraryA((std::string(server) + ".dll").c_str()));
+                    if (!library) com::RaiseLastError();
+                }
+            }
+            return CountResources();
+        };
+        const Resources floor = loads(1);
+        const Resources end = loads(kLoads);
+        const bool handles = Report("Handles after 200 loads of every server and after 1",
+                                    end.handles, floor.handles, "", 1.0);
+        return Report("Heap", end.heapBytes, floor.heapBytes, "bytes", 1.0) && handles;
     }
 
 private:
