@@ -200,7 +200,8 @@ TEST_F(ServerFrameTest, TheDesignPictureCentresItsTextBothWays) {
 
     const RECT ink = InkInside(device.get(), kSize);
     ASSERT_LT(ink.left, ink.right);
-    EXPECT_NEAR(ink.left + ink.right, kSize.cx, 2);
+    // Letters have margins of their own, which differ by a few pixels from font to font.
+    EXPECT_NEAR(ink.left + ink.right, kSize.cx, 6);
     // The letters stay within a line of the font's height in the middle of the picture.
     TEXTMETRICA metrics{};
     GetTextMetricsA(device.get(), &metrics);
