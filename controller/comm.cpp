@@ -131,6 +131,9 @@ bool CComm::Open(const std::string& name, int baud, bool rtsHandshake) {
     }
     if (!Configure(baud, rtsHandshake)) return false;
     Clear();
+    // At its full size from the start: otherwise the buffer would keep the size of the largest
+    // read so far, which depends on how busy the host was when the bytes came.
+    buffer_.reserve(kBufferSize);
     writeEvent_.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     readEvent_.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     return true;

@@ -1,9 +1,6 @@
 // The frame is the same in every server, so one of them stands for all here.
 #include <ocidl.h>
 
-#include <array>
-#include <span>
-
 #include "clib/com/handle.h"
 #include "clib/com/instance.h"
 #include "idl/KorvexController.h"
@@ -18,21 +15,6 @@ using ServerFrameTest = test::Fixture;
 
 HRESULT CallExport(const com::Library& server, const char* name) {
     return test::Export<HRESULT WINAPI()>(server, name)();
-}
-
-// The bytes in use in all heaps of the process.
-size_t HeapInUse() {
-    std::array<HANDLE, 64> heaps{};
-    const DWORD count = GetProcessHeaps(heaps.size(), heaps.data());
-    size_t total = 0;
-    for (const HANDLE heap : std::span(heaps).first(std::min<size_t>(count, heaps.size()))) {
-        HeapLock(heap);
-        for (PROCESS_HEAP_ENTRY entry{}; HeapWalk(heap, &entry);) {
-            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) total += entry.cbData;
-        }
-        HeapUnlock(heap);
-    }
-    return total;
 }
 
 TEST_F(ServerFrameTest, UnregisteringLeavesTheRegistryAsItWas) {
@@ -93,9 +75,9 @@ TEST_F(ServerFrameTest, AServerLoadedAgainAndAgainTakesNoMoreMemory) {
     constexpr int kLoads = 20;
     const auto loadAndUnload = [] { const com::Library server(LoadLibraryA(kServer)); };
     loadAndUnload();
-    const size_t before = HeapInUse();
+    const size_t before = test::HeapInUse();
     for (int i = 0; i < kLoads; ++i) loadAndUnload();
-    EXPECT_LE(HeapInUse(), before + kLoads * sizeof(void*));
+    EXPECT_LE(test::HeapInUse(), before + kLoads * sizeof(void*));
 }
 
 class Outer : public IUnknown {

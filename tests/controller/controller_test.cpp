@@ -213,6 +213,17 @@ TEST_F(ControllerTest, BlocksCarryEveryByteValue) {
     EXPECT_THAT(received, ElementsAre(1, -1, 0, 0, 9));
 }
 
+// How much is read at once depends on how busy the host is, and must not leave the link larger.
+TEST_F(ControllerTest, ALongBlockLeavesTheLinkNoLarger) {
+    constexpr int kLongBlock = 4000;
+    box.Say(std::string(kLongBlock, 'x'));
+    std::vector<int> received(kLongBlock);
+    const size_t before = test::HeapInUse();
+    EXPECT_EQ(Call(link, &IController::ReceiveBlock, kLongBlock, received.data(), 5000), 1);
+    EXPECT_LT(test::HeapInUse(), before + kLongBlock / 2);
+    EXPECT_EQ(received, std::vector<int>(kLongBlock, 'x'));
+}
+
 TEST_F(ControllerTest, ABlockWithoutRoomMovesNoByte) {
     int value = 7;
     box.Say("A");

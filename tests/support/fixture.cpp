@@ -1,6 +1,8 @@
 #include "tests/support/fixture.h"
 
+#include <array>
 #include <fstream>
+#include <span>
 #include <sstream>
 
 #include "clib/module_dir.h"
@@ -18,6 +20,20 @@ std::optional<std::string> ReadHostFile(const std::string& name) {
     std::ostringstream content;
     content << file.rdbuf();
     return content.str();
+}
+
+size_t HeapInUse() {
+    std::array<HANDLE, 64> heaps{};
+    const DWORD count = GetProcessHeaps(heaps.size(), heaps.data());
+    size_t total = 0;
+    for (const HANDLE heap : std::span(heaps).first(std::min<size_t>(count, heaps.size()))) {
+        HeapLock(heap);
+        for (PROCESS_HEAP_ENTRY entry{}; HeapWalk(heap, &entry);) {
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) total += entry.cbData;
+        }
+        HeapUnlock(heap);
+    }
+    return total;
 }
 
 bool WaitUntil(const std::function<bool()>& condition) {

@@ -39,6 +39,9 @@ HRESULT FailureOf(Action action) {
     return com::Guard(action);
 }
 
+// The bytes in use in all heaps of the process.
+size_t HeapInUse();
+
 // Pumps messages until the condition holds; false when it still does not after a generous time.
 bool WaitUntil(const std::function<bool()>& condition);
 
