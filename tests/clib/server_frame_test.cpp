@@ -1,6 +1,8 @@
 // The frame is the same in every server, so one of them stands for all here.
 #include <ocidl.h>
 
+#include <cstddef>
+
 #include "clib/com/handle.h"
 #include "clib/com/instance.h"
 #include "idl/KorvexController.h"
@@ -70,14 +72,27 @@ TEST_F(ServerFrameTest, UnloadsOnlyAfterItsLastObjectAndLock) {
     EXPECT_FALSE(isLoaded());
 }
 
-// The C++ runtime inside each server sets memory aside at every load, tens of kilobytes.
-TEST_F(ServerFrameTest, AServerLoadedAgainAndAgainTakesNoMoreMemory) {
-    constexpr int kLoads = 20;
-    const auto loadAndUnload = [] { const com::Library server(LoadLibraryA(kServer)); };
+// The bytes that loads and unloads of a library leave in the heaps, after a first load.
+ptrdiff_t HeapGrowthOverLoads(const char* library, int loads) {
+    const auto loadAndUnload = [library] {
+        const com::Library loaded(LoadLibraryA(library));
+        EXPECT_TRUE(loaded) << library;
+    };
     loadAndUnload();
     const size_t before = test::HeapInUse();
-    for (int i = 0; i < kLoads; ++i) loadAndUnload();
-    EXPECT_LE(test::HeapInUse(), before + kLoads * sizeof(void*));
+    for (int i = 0; i < loads; ++i) loadAndUnload();
+    return static_cast<ptrdiff_t>(test::HeapInUse()) - static_cast<ptrdiff_t>(before);
+}
+
+// The C++ runtime inside each server sets memory aside at every load, tens of kilobytes. In the
+// 32-bit build, the unwinder's registration of the library's frames also has the thread runtime
+// make a lock and a record of the loading thread, which no unload gives back: 352 bytes a load. A
+// library of the runtime alone loses the same, so only what a server loses beyond it is its own.
+TEST_F(ServerFrameTest, AServerLoadedAgainAndAgainTakesNoMoreMemory) {
+    constexpr int kLoads = 20;
+    const ptrdiff_t runtimeShare = HeapGrowthOverLoads("RuntimeOnly.dll", kLoads);
+    EXPECT_LE(HeapGrowthOverLoads(kServer, kLoads),
+              runtimeShare + static_cast<ptrdiff_t>(kLoads * sizeof(void*)));
 }
 
 class Outer : public IUnknown {
