@@ -67,10 +67,8 @@ public:
             return CountResources();
         };
         const Resources floor = cycles(kWarmUpCycles);
-        const Resources end = cycles(kCycles - kWarmUpCycles);
-        const bool handles = Report("OOISpec: handles after 300 cycles and after 10", end.handles,
-                                    floor.handles, "", 1.0);
-        return Report("Heap", end.heapBytes, floor.heapBytes, "bytes", 1.0) && handles;
+        return ReportNoGrowth("OOISpec: handles after 300 cycles and after 10",
+                              cycles(kCycles - kWarmUpCycles), floor);
     }
 
     // A host may unload every server that it no longer uses and load it again later.
@@ -97,9 +95,14 @@ public:
             return CountResources();
         };
         const Resources floor = loads(1);
-        const Resources end = loads(kLoads);
-        const bool handles = Report("Handles after 200 loads of every server and after 1",
-                                    end.handles, floor.handles, "", 1.0);
+        return ReportNoGrowth("Handles after 200 loads of every server and after 1", loads(kLoads),
+                              floor);
+    }
+
+    // The handles and the heap at the end of a run, each against its figure after the warm-up.
+    static bool ReportNoGrowth(const char* handlesLine, const Resources& end,
+                               const Resources& floor) {
+        const bool handles = Report(handlesLine, end.handles, floor.handles, "", 1.0);
         return Report("Heap", end.heapBytes, floor.heapBytes, "bytes", 1.0) && handles;
     }
 
