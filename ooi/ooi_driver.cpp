@@ -11,17 +11,29 @@ COOIDriver::COOIDriver() : settings_(last_scan::kSection) {
     Open();
 }
 
-// An instance of the library that is loaded anew knows nothing of what this object had chosen. It
-// is told at once, or its own first choice would win at the next serial check.
-COOIDriver::Outcome COOIDriver::Rebind(std::optional<size_t> formerSlot) {
+COOIDriver::Outcome COOIDriver::Rebind() {
     Close();
-    if (!binding_.Open(key_, formerSlot)) return Outcome::kNotBound;
+    if (!Open()) return Outcome::kNotBound;
     if (!SetCurrentSerial()) return Outcome::kRefused;
-    if (key_.deviceType == deviceType_) {
-        Configure(deviceType_);
-        RestoreCooler();
-    }
+    BriefNewCopy();
     return Outcome::kDone;
+}
+
+// The other users of a copy that stayed loaded have set it up as they need it, and it already has
+// this key's serial: it is sent nothing, or their cooler and configuration would be overwritten.
+void COOIDriver::ReturnTo(std::optional<size_t> formerSlot) {
+    Close();
+    if (!binding_.Open(key_, formerSlot) || !binding_.LoadedAnew()) return;
+    if (SetCurrentSerial()) BriefNewCopy();
+}
+
+// An instance of the library that is loaded anew knows nothing of what this object had chosen. It
+// is told at once, or its own first choice would win at the next serial check. One that others
+// kept loaded has their settings, which stay.
+void COOIDriver::BriefNewCopy() {
+    if (!binding_.LoadedAnew() || key_.deviceType != deviceType_) return;
+    Configure(deviceType_);
+    RestoreCooler();
 }
 
 bool COOIDriver::SetCurrentSerial() {
@@ -41,7 +53,7 @@ COOIDriver::Outcome COOIDriver::ChangeSerial(const std::string& serial) {
     const ScopeExit settleKey([&] {
         if (outcome == Outcome::kDone) return;
         key_ = former;
-        if (!IsLoaded() || binding_.Key() != key_) Rebind(formerSlot);
+        if (!IsLoaded() || binding_.Key() != key_) ReturnTo(formerSlot);
     });
     if (binding_.Key() == key_) {
         outcome = SetCurrentSerial() ? Outcome::kDone : Outcome::kRefused;
@@ -103,16 +115,17 @@ void COOIDriver::SetDeviceType(int type) {
     // copy that it had loaded. An object that is not loaded tries once more under its key.
     const ScopeExit settleKey([this, formerSlot] {
         key_.deviceType = deviceType_;
-        if (!IsLoaded() || binding_.Key() != key_) Rebind(formerSlot);
+        if (!IsLoaded() || binding_.Key() != key_) ReturnTo(formerSlot);
     });
     // An unknown type changes no key, and loading anew would only lose the library's state.
     const bool rebinds = known && type != deviceType_;
     if (known) key_.deviceType = type;
-    if (rebinds && Rebind() == Outcome::kNotBound) com::Raise(kNotBound);
+    // Only an object that had a driver loses something here; one without just stays as it is.
+    if (rebinds && Rebind() == Outcome::kNotBound && formerSlot) com::Raise(kNotBound);
     if (!IsReady() || !known) return;
     Configure(type);
     deviceType_ = type;
-    if (rebinds) RestoreCooler();
+    if (rebinds && binding_.LoadedAnew()) RestoreCooler();
 }
 
 // Only what this object has itself sent, so that a cooler that nobody asked for stays as it is.

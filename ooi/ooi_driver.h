@@ -65,8 +65,12 @@ private:
 
     bool Open() { return binding_.Open(key_); }
     void Close() { binding_.Close(); }
-    // Under key_; a former slot is taken again when it is free.
-    Outcome Rebind(std::optional<size_t> formerSlot = std::nullopt);
+    // Under key_.
+    Outcome Rebind();
+    // Back under the former key after a rebinding that failed; its former slot is taken again
+    // when it is free.
+    void ReturnTo(std::optional<size_t> formerSlot);
+    void BriefNewCopy();
     Outcome ChangeSerial(const std::string& serial);
 
     std::string QueryDriverSerial();

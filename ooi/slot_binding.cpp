@@ -12,6 +12,7 @@ constexpr size_t kSlotCount = 16;
 struct DriverSlot {
     SlotKey key;
     int references = 0;
+    int loaded = 0;             // those of them that hold the library; at 0 it is not loaded
     std::recursive_mutex lock;  // held over the calls into the slot's library
 };
 
@@ -47,6 +48,7 @@ bool SlotBinding::Open(const SlotKey& key, std::optional<size_t> former) {
 
     library_ = LoadLibraryCopy(*slot_);
     if (!library_) return false;
+    loadedAnew_ = g_DriverSlots[*slot_].loaded++ == 0;
     entryPoints_ = FindEntryPoints(library_.get());
     if (!entryPoints_) Close();
     return IsLoaded();
@@ -56,6 +58,7 @@ void SlotBinding::Close() {
     if (!slot_) return;
     const auto lock = Lock();
     entryPoints_.reset();
+    if (library_) --g_DriverSlots[*slot_].loaded;
     library_.reset();
     --g_DriverSlots[*slot_].references;
     slot_.reset();

@@ -31,6 +31,9 @@ public:
     void Close();
 
     bool IsLoaded() const { return entryPoints_.has_value(); }
+    // Whether the last opening started the slot's library from scratch: nobody else had it loaded,
+    // so it knows nothing of what its users had chosen. Otherwise it has kept their choices.
+    bool LoadedAnew() const { return IsLoaded() && loadedAnew_; }
     // The slot whose copy this has loaded.
     std::optional<size_t> LoadedSlot() const { return IsLoaded() ? slot_ : std::nullopt; }
 
@@ -43,4 +46,5 @@ private:
     std::optional<size_t> slot_;
     com::Library library_;
     std::optional<EntryPoints> entryPoints_;
+    bool loadedAnew_ = false;
 };

@@ -9,11 +9,10 @@
 
 namespace {
 
-std::string CopyPath(int slot) {
-    std::string folder(MAX_PATH, '\0');
-    folder.resize(GetTempPathA(MAX_PATH, folder.data()));
-    return folder + "OOIDrv32_" + std::to_string(slot) + ".dll";
-}
+using test::CopyPath;
+using test::HoldOpen;
+using test::kNotBound;
+using test::Write;
 
 bool Exists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -25,19 +24,6 @@ std::string Read(const std::string& path) {
     return content.str();
 }
 
-void Write(const std::string& path, const std::string& content) {
-    ASSERT_TRUE(std::ofstream(path, std::ios::binary) << content);
-}
-
-// Nobody can replace or delete the file while this is held.
-com::Handle HoldOpen(const std::string& path) {
-    return com::AdoptFile(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, 0, nullptr));
-}
-
-// What a script gets from a property that refuses the key that it asks for.
-const HRESULT kNotBound = HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_AVAILABLE);
-
 std::vector<int> LoadedSlots() {
     std::vector<int> slots;
     for (int slot = 0; slot <= 16; ++slot) {
@@ -48,15 +34,18 @@ std::vector<int> LoadedSlots() {
 
 class LoadingTest : public test::OoiFixture {
 protected:
+    // Nothing reaches a driver that never loaded, and nothing is stored; a script sees no error.
     void ExpectNotLoaded(const Control& control) const {
         sim::StartJournal();
-        Call(control, &IOOISpec::put_USBSerial, "A");
+        EXPECT_EQ(PutAsScript(control, L"USBSerial", com::Variant("A")), S_OK);
+        EXPECT_EQ(PutAsScript(control, L"DeviceType", com::Variant(1)), S_OK);
         Call(control, &IOOISpec::put_StrobeEnable, VARIANT_TRUE);
         Call(control, &IOOISpec::put_QE65000TECEnable, VARIANT_FALSE);
         Call(control, &IOOISpec::put_QE65000TECSetPoint, -5.0);
         Call(control, &IOOISpec::DummyReadout);
         Call(control, &IOOISpec::ScanWithLastParameters);
         EXPECT_EQ(Call(control, &IOOISpec::get_USBSerial), "");
+        EXPECT_EQ(Call(control, &IOOISpec::get_DeviceType), -1);
         EXPECT_EQ(Call(control, &IOOISpec::get_StrobeEnable), 0);
         EXPECT_EQ(Call(control, &IOOISpec::get_QE65000TECEnable), 1);
         EXPECT_EQ(Call(control, &IOOISpec::get_QE65000TECSetPoint), 0.0);
@@ -116,17 +105,13 @@ TEST_F(LoadingTest, AKeyThatFindsNoSlotLeavesTheObjectUnderItsFormerKey) {
     EXPECT_EQ(Call(control, &IOOISpec::get_USBSerial), "3");
     EXPECT_EQ(Scan(control), 1);
     EXPECT_THAT(TakeDriverCalls(),
-                ElementsAre("3.SetSerial(3)", "3.SetSerial(3)", "3.GetSerial()",
-                            "3.GetNumberOfPixels()", "3.StrobeEnable(0)", "3.GetSerial()",
-                            "3.SetSerial(3)", "3.DoScan(10, 1, 1000)"));
+                ElementsAre("3.GetSerial()", "3.GetNumberOfPixels()", "3.StrobeEnable(0)",
+                            "3.GetSerial()", "3.SetSerial(3)", "3.DoScan(10, 1, 1000)"));
 
     // Once shown, the dialog no longer holds the key that every new object starts with.
     Call(control, &IOOISpec::ShowSpectrograph);
     EXPECT_EQ(LoadedSlots().size(), 16u);
-    const Control unbound = Create();
-    ExpectNotLoaded(unbound);
-    EXPECT_EQ(test::FailureOf([&] { Call(unbound, &IOOISpec::put_DeviceType, 2); }), kNotBound);
-    EXPECT_EQ(Call(unbound, &IOOISpec::get_DeviceType), -1);
+    ExpectNotLoaded(Create());
 
     EXPECT_EQ(Scan(controls.back()), 1);
 }
@@ -138,30 +123,13 @@ TEST_F(LoadingTest, AKeyWhoseCopyDoesNotLoadLeavesTheObjectUnderItsFormerKey) {
     com::Handle held = HoldOpen(CopyPath(2));
     sim::StartJournal();
 
-    // As a script sets them.
-    const auto put = [&control](const wchar_t* name, const com::Variant& value) {
-        LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
-        DISPID id = 0;
-        com::Check(control->GetIDsOfNames(IID_NULL, names, 1, LOCALE_INVARIANT, &id));
-        VARIANT argument = value.Get();
-        DISPID named = DISPID_PROPERTYPUT;
-        DISPPARAMS parameters{&argument, &named, 1, 1};
-        EXCEPINFO failure{};
-        const HRESULT result = control->Invoke(id, IID_NULL, LOCALE_INVARIANT, DISPATCH_PROPERTYPUT,
-                                               &parameters, nullptr, &failure, nullptr);
-        SysFreeString(failure.bstrSource);
-        SysFreeString(failure.bstrDescription);
-        SysFreeString(failure.bstrHelpFile);
-        return result == DISP_E_EXCEPTION ? failure.scode : result;
-    };
-    EXPECT_EQ(put(L"DeviceType", com::Variant(2)), kNotBound);
-    EXPECT_EQ(put(L"USBSerial", com::Variant("B")), kNotBound);
+    EXPECT_EQ(PutAsScript(control, L"DeviceType", com::Variant(2)), kNotBound);
+    EXPECT_EQ(PutAsScript(control, L"USBSerial", com::Variant("B")), kNotBound);
     EXPECT_EQ(Call(control, &IOOISpec::get_DeviceType), -1);
     EXPECT_EQ(Scan(control), 1);
     EXPECT_THAT(TakeDriverCalls(),
-                ElementsAre("1.SetSerial(A)", "1.SetSerial(A)", "1.GetNumberOfPixels()",
-                            "1.StrobeEnable(0)", "1.GetSerial()", "1.SetSerial(A)",
-                            "1.DoScan(10, 1, 1000)"));
+                ElementsAre("1.GetNumberOfPixels()", "1.StrobeEnable(0)", "1.GetSerial()",
+                            "1.SetSerial(A)", "1.DoScan(10, 1, 1000)"));
     EXPECT_THAT(LoadedSlots(), ElementsAre(0, 1));
 
     held.reset();
@@ -191,10 +159,7 @@ TEST_F(LoadingTest, AMissingOrDamagedLibraryIsNotLoaded) {
     ASSERT_TRUE(DeleteFileA(original.c_str()));
     ExpectNotLoaded(Create());
 
-    const Control control = Create();
-    EXPECT_EQ(test::FailureOf([&] { Call(control, &IOOISpec::put_DeviceType, 1); }), kNotBound);
-    EXPECT_EQ(Call(control, &IOOISpec::get_DeviceType), -1);
-    Call(control, &IOOISpec::ShowSpectrograph);
+    Call(Create(), &IOOISpec::ShowSpectrograph);
 
     Write(original, library.substr(0, 100));
     ExpectNotLoaded(Create());

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <fstream>
+#include <string>
+
+#include "clib/com/handle.h"
+#include "clib/com/variant.h"
 #include "idl/KorvexOOI.h"
 #include "idl/Outside.h"
 #include "sim/spectra.h"
@@ -7,6 +12,27 @@
 #include "tests/support/fixture.h"
 
 namespace test {
+
+// What a script gets from a property that refuses the key that it asks for: no copy of the driver
+// library can be had for it.
+inline const HRESULT kNotBound = HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_AVAILABLE);
+
+// The copy of the driver library that a slot loads.
+inline std::string CopyPath(int slot) {
+    std::string folder(MAX_PATH, '\0');
+    folder.resize(GetTempPathA(MAX_PATH, folder.data()));
+    return folder + "OOIDrv32_" + std::to_string(slot) + ".dll";
+}
+
+inline void Write(const std::string& path, const std::string& content) {
+    ASSERT_TRUE(std::ofstream(path, std::ios::binary) << content);
+}
+
+// Nobody can replace or delete the file while this is held.
+inline com::Handle HoldOpen(const std::string& path) {
+    return com::AdoptFile(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+}
 
 // A host with the driver library in its folder, and an active spectrum called "sky".
 class OoiFixture : public Fixture {
@@ -32,6 +58,24 @@ protected:
         const Control control = Create();
         Call(control, &IOOISpec::put_USBSerial, serial);
         return control;
+    }
+
+    // Sets a property as a script does, and gives the code that the script sees.
+    static HRESULT PutAsScript(const Control& control, const wchar_t* name,
+                               const com::Variant& value) {
+        LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+        DISPID id = 0;
+        com::Check(control->GetIDsOfNames(IID_NULL, names, 1, LOCALE_INVARIANT, &id));
+        VARIANT argument = value.Get();
+        DISPID named = DISPID_PROPERTYPUT;
+        DISPPARAMS parameters{&argument, &named, 1, 1};
+        EXCEPINFO failure{};
+        const HRESULT result = control->Invoke(id, IID_NULL, LOCALE_INVARIANT, DISPATCH_PROPERTYPUT,
+                                               &parameters, nullptr, &failure, nullptr);
+        SysFreeString(failure.bstrSource);
+        SysFreeString(failure.bstrDescription);
+        SysFreeString(failure.bstrHelpFile);
+        return result == DISP_E_EXCEPTION ? failure.scode : result;
     }
 
     // The calls on all copies since the journal was started, each after the number of its slot.
