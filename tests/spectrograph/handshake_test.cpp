@@ -205,8 +205,9 @@ TEST_F(HandshakeTest, ReadsAPositionLineWithinItsTimeAndDiscardsWhatCameTooLate)
     EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
     EXPECT_EQ(TakeNotes(), "H 0 <0D> read5000 read300 read200 read100 ");
     EXPECT_EQ(Call(control, &I::get_Wavelength), 1304.0);
+    // The rest of the cut line first, then all until the line falls quiet.
     EXPECT_EQ(TakeNotes(),
-              "read200 read200 read200 read200 read200 read200 "
+              "read5000 read4900 read200 read200 read200 read200 "
               "H 0 <0D> read5000 read300 read200 read1 ");
 
     // An acknowledgement that comes too late is not taken for that of the next command.
