@@ -21,7 +21,8 @@ constexpr char kInitialise = 'A';
 constexpr int kCommandTimeout = 5000;
 constexpr int kInitialiseTimeout = 100'000;
 constexpr int kReplyTimeout = 300;
-// Polls in a row whose exchange went wrong, after which the end of a move counts as never seen.
+// Polls of one wait whose exchange went wrong, after which the end of the wait counts as never
+// seen. Counted in all, not in a row, so that wrong answers between true ones end it too.
 constexpr int kMaxUnknownPolls = 5;
 
 constexpr char kDefaultPort[] = "COM1";
@@ -209,8 +210,7 @@ bool JobinYvonLink::AwaitStandstill(Motor (JobinYvonLink::*isBusy)()) {
     for (int unknown = 0;;) {
         const Motor motor = (this->*isBusy)();
         if (motor == Motor::kStill) return true;
-        unknown = motor == Motor::kUnknown ? unknown + 1 : 0;
-        if (unknown == kMaxUnknownPolls) return false;
+        if (motor == Motor::kUnknown && ++unknown == kMaxUnknownPolls) return false;
         Sleep(pollDelay_);
     }
 }
@@ -230,8 +230,11 @@ JobinYvonLink::Motor JobinYvonLink::IsBusy(char poll) {
     if (sent != Sent::kAcknowledged) return Motor::kUnknown;
 
     const char state = line_->ReadReply(kReplyTimeout, SerialLine::Owed::kOneByte);
-    if (state == kMoving) return Motor::kBusy;
-    if (state == kStandingStill) return Motor::kStill;
-    if (state != SerialLine::kSilence) line_->Disturbed();
-    return Motor::kUnknown;
+    if (state == SerialLine::kSilence) return Motor::kUnknown;
+    if (state != kMoving && state != kStandingStill) {
+        line_->Disturbed();
+        return Motor::kUnknown;
+    }
+    if (!line_->EndsHere()) return Motor::kUnknown;
+    return state == kMoving ? Motor::kBusy : Motor::kStill;
 }

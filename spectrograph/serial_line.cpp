@@ -117,6 +117,12 @@ bool SerialLine::DropWaitingSpace() {
     return false;
 }
 
+bool SerialLine::EndsHere() {
+    if (ReadChar(kNoWait) == kSilence) return true;
+    Disturbed();
+    return false;
+}
+
 bool SerialLine::BringInStep() {
     if (owed_ == Owed::kNothing) return true;
     const ULONGLONG start = GetTickCount64();

@@ -40,6 +40,9 @@ public:
     char ReadReply(int timeout, Owed ifSilent);
     // The caller read a byte that its exchange does not allow, so whatever follows is suspect.
     void Disturbed() { owed_ = Owed::kUnknown; }
+    // An answer of fixed length is the spectrograph's own only when nothing follows it at once:
+    // bytes that came late may have stood in for its beginning.
+    bool EndsHere();
     // A line that ended with a carriage return within the time-out, without blanks at either end;
     // blank lines before it are skipped, and so is white space that follows it at once. A line
     // that the time-out cut, or that something other than white space follows, gives none and

@@ -185,17 +185,17 @@ TEST_F(HandshakeTest, IsNotReadyWithoutAPortObjectEvenAfterAnEarlierHandshake) {
 
 TEST_F(HandshakeTest, GivesEachExchangeItsTimeAndPausesBetweenPolls) {
     const auto control = CreateAwake();
-    script = {.answers = "o160\r.ooqoz"};
+    script = {.answers = "o160\r.ooq.oz."};
     Call(control, &I::put_Wavelength, 1303.0);
     EXPECT_EQ(TakeNotes(),
               "H 0 <0D> read5000 read300 read300 read300 read300 read1 F 0 , 0 <0D> read5000 "
-              "E read5000 read300 pause100 E read5000 read300 ");
+              "E read5000 read300 read1 pause100 E read5000 read300 read1 ");
 
     // As a count of ms without a sign, this would be a wait without end.
     test::WriteSettings("JobinYvon", {{"PollDelay", "-1"}});
     script = {.answers = "ooq."};
     Call(Create(), &I::put_Grating, 0);
-    EXPECT_EQ(TakeNotes(), "a 0 <0D> read5000 l read5000 read300 pause0 l read5000 ");
+    EXPECT_EQ(TakeNotes(), "a 0 <0D> read5000 l read5000 read300 read1 pause0 l read5000 ");
 }
 
 TEST_F(HandshakeTest, ReadsAPositionLineWithinItsTimeAndDiscardsWhatCameTooLate) {
