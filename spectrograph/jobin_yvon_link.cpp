@@ -15,11 +15,15 @@ constexpr char kAcknowledged = 'o';
 constexpr char kMotorPoll = 'E';
 constexpr char kGratingPoll = 'l';
 constexpr char kStandingStill = 'z';
+constexpr char kMoving = 'q';
 constexpr char kInitialise = 'A';
 
 constexpr int kCommandTimeout = 5000;
 constexpr int kInitialiseTimeout = 100'000;
 constexpr int kReplyTimeout = 300;
+// Polls of one wait whose exchange went wrong, after which the end of the wait counts as never
+// seen. Counted in all, not in a row, so that wrong answers between true ones end it too.
+constexpr int kMaxUnknownPolls = 5;
 
 constexpr char kDefaultPort[] = "COM1";
 constexpr int kDefaultBaud = 19200;
@@ -158,20 +162,26 @@ bool JobinYvonLink::SelectGrating(long grating) {
     return true;
 }
 
-bool JobinYvonLink::SendCommand(std::string_view command, int timeout) {
+JobinYvonLink::Sent JobinYvonLink::SendCommand(std::string_view command, int timeout) {
     const std::lock_guard lock(SerialMutex);
-    return SerialReady && line_->BringInStep() &&
-           std::ranges::all_of(command, [&](char byte) { return line_->SendChar(byte); }) &&
-           line_->ReadReply(timeout) == kAcknowledged;
+    if (!SerialReady || !line_->BringInStep() ||
+        !std::ranges::all_of(command, [&](char byte) { return line_->SendChar(byte); })) {
+        return Sent::kNot;
+    }
+    const char reply = line_->ReadReply(timeout, SerialLine::Owed::kUnknown);
+    if (reply == kAcknowledged) return Sent::kAcknowledged;
+    if (reply == SerialLine::kSilence) return Sent::kUnanswered;
+    line_->Disturbed();
+    return Sent::kDisturbed;
 }
 
-bool JobinYvonLink::SendCommandChar(char command, int timeout) {
+JobinYvonLink::Sent JobinYvonLink::SendCommandChar(char command, int timeout) {
     return SendCommand({&command, 1}, timeout);
 }
 
 std::optional<int> JobinYvonLink::Query(const std::string& command) {
     const std::lock_guard lock(SerialMutex);
-    if (!SendCommand(command, kCommandTimeout)) return std::nullopt;
+    if (SendCommand(command, kCommandTimeout) != Sent::kAcknowledged) return std::nullopt;
     const std::optional<std::string> reply = line_->ReadWholeLine(kReplyTimeout);
     if (!reply) return std::nullopt;
     return PositionIn(*reply);
@@ -184,24 +194,47 @@ bool JobinYvonLink::Move(const std::string& commandStart, std::optional<int> cur
                              &JobinYvonLink::IsMotorBusy);
 }
 
-bool JobinYvonLink::RunToEnd(const std::string& command, bool (JobinYvonLink::*isBusy)()) {
-    if (!SendCommand(command, kCommandTimeout)) return false;
-    while ((this->*isBusy)()) Sleep(pollDelay_);
-    return true;
+// A command whose acknowledgement something else took the place of may still have been taken,
+// and a relative move sent again would go twice as far. So it is never sent again; it fails, but
+// only once the motor stands, so that the host does not go on while it may still be moving.
+bool JobinYvonLink::RunToEnd(const std::string& command, Motor (JobinYvonLink::*isBusy)()) {
+    const Sent sent = SendCommand(command, kCommandTimeout);
+    if (sent == Sent::kNot || sent == Sent::kUnanswered) return false;
+    return AwaitStandstill(isBusy) && sent == Sent::kAcknowledged;
 }
 
-bool JobinYvonLink::IsMotorBusy() {
+// Only the spectrograph's own word ends the wait: a poll whose exchange went wrong tells nothing
+// of the motor. A spectrograph that does not answer at all counts as standing still, or the wait
+// would never end; one that keeps answering wrongly ends it as a wait whose end was never seen.
+bool JobinYvonLink::AwaitStandstill(Motor (JobinYvonLink::*isBusy)()) {
+    for (int unknown = 0;;) {
+        const Motor motor = (this->*isBusy)();
+        if (motor == Motor::kStill) return true;
+        if (motor == Motor::kUnknown && ++unknown == kMaxUnknownPolls) return false;
+        Sleep(pollDelay_);
+    }
+}
+
+JobinYvonLink::Motor JobinYvonLink::IsMotorBusy() {
     return IsBusy(kMotorPoll);
 }
 
-bool JobinYvonLink::IsGratingBusy() {
+JobinYvonLink::Motor JobinYvonLink::IsGratingBusy() {
     return IsBusy(kGratingPoll);
 }
 
-// A spectrograph that does not answer counts as standing still, or the wait would never end.
-bool JobinYvonLink::IsBusy(char poll) {
+JobinYvonLink::Motor JobinYvonLink::IsBusy(char poll) {
     const std::lock_guard lock(SerialMutex);
-    if (!SendCommandChar(poll, kCommandTimeout)) return false;
-    const char state = line_->ReadReply(kReplyTimeout);
-    return state != kStandingStill && state != SerialLine::kSilence;
+    const Sent sent = SendCommandChar(poll, kCommandTimeout);
+    if (sent == Sent::kUnanswered) return Motor::kStill;
+    if (sent != Sent::kAcknowledged) return Motor::kUnknown;
+
+    const char state = line_->ReadReply(kReplyTimeout, SerialLine::Owed::kOneByte);
+    if (state == SerialLine::kSilence) return Motor::kUnknown;
+    if (state != kMoving && state != kStandingStill) {
+        line_->Disturbed();
+        return Motor::kUnknown;
+    }
+    if (!line_->EndsHere()) return Motor::kUnknown;
+    return state == kMoving ? Motor::kBusy : Motor::kStill;
 }

@@ -47,14 +47,24 @@ private:
     std::string PortName();
     bool ApplyPortSettings(const std::string& port);
 
-    bool SendCommand(std::string_view command, int timeout);
-    bool SendCommandChar(char command, int timeout);
+    // How a command's exchange went.
+    enum class Sent {
+        kNot,         // nothing, or not all of it, went out
+        kUnanswered,  // no acknowledgement came
+        kDisturbed,   // something other than an acknowledgement came
+        kAcknowledged,
+    };
+    enum class Motor { kBusy, kStill, kUnknown };
+
+    Sent SendCommand(std::string_view command, int timeout);
+    Sent SendCommandChar(char command, int timeout);
     std::optional<int> Query(const std::string& command);
     bool Move(const std::string& commandStart, std::optional<int> current, int target);
-    bool RunToEnd(const std::string& command, bool (JobinYvonLink::*isBusy)());
-    bool IsMotorBusy();
-    bool IsGratingBusy();
-    bool IsBusy(char poll);
+    bool RunToEnd(const std::string& command, Motor (JobinYvonLink::*isBusy)());
+    bool AwaitStandstill(Motor (JobinYvonLink::*isBusy)());
+    Motor IsMotorBusy();
+    Motor IsGratingBusy();
+    Motor IsBusy(char poll);
 
     CIniHelper& settings_;
     DWORD pollDelay_;

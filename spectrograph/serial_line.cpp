@@ -12,11 +12,13 @@ constexpr VARIANT_BOOL kNoEcho = VARIANT_FALSE;
 constexpr char kLineEnd = '\r';
 constexpr size_t kMaxLineLength = 1023;
 
-// The rest of a cut answer follows at the spectrograph's pace; once the line has been quiet this
-// long, nothing of it is still under way.
+// The rest of an answer that has begun may come late: the spectrograph gets as long for it as it
+// gets for any answer. Beyond that, silence shows that nothing of it is still under way.
+constexpr ULONGLONG kOwedPatience = 5000;
+// Once the line has been quiet this long after a disturbance, nothing is still under way.
 constexpr int kQuietTime = 200;
 // A line that never falls quiet is no line to send commands on.
-constexpr ULONGLONG kMaxStepRecovery = 2000;
+constexpr ULONGLONG kMaxQuietening = 2000;
 // The shortest wait for a byte; 0 would wait without limit.
 constexpr int kNoWait = 1;
 
@@ -72,9 +74,9 @@ char SerialLine::ReadChar(int timeout) {
     return byte;
 }
 
-char SerialLine::ReadReply(int timeout) {
+char SerialLine::ReadReply(int timeout, Owed ifSilent) {
     const char byte = ReadChar(timeout);
-    if (byte == kSilence) inStep_ = false;
+    if (byte == kSilence) owed_ = ifSilent;
     return byte;
 }
 
@@ -86,34 +88,62 @@ std::optional<std::string> SerialLine::ReadWholeLine(int timeout) {
     while (line.size() < kMaxLineLength) {
         const std::optional<int> left = TimeLeft(deadline);
         const char byte = left ? ReadChar(*left) : kSilence;
-        if (byte == kSilence) break;
+        if (byte == kSilence) {
+            owed_ = Owed::kLineEnd;
+            return std::nullopt;
+        }
         if (byte != kLineEnd) {
             line += byte;
         } else if (const std::string whole = text::Trim(line); !whole.empty()) {
-            DropWaitingSpace();
+            if (!DropWaitingSpace()) return std::nullopt;
             return whole;
         }
     }
-    inStep_ = false;
+    Disturbed();
     return std::nullopt;
 }
 
 // A spectrograph that ends its lines with a line feed as well sends it at once; left waiting, it
 // would be read as the next command's acknowledgement. Anything else that follows a whole line
-// answers nothing, and neither does a stream of blanks, so the line is out of step then.
-void SerialLine::DropWaitingSpace() {
+// answers nothing, and neither does a stream of blanks: the line before it may have been a late
+// piece of an earlier answer as well.
+bool SerialLine::DropWaitingSpace() {
     for (size_t dropped = 0; dropped < kMaxLineLength; ++dropped) {
         const char byte = ReadChar(kNoWait);
-        if (byte == kSilence) return;
+        if (byte == kSilence) return true;
         if (!text::IsSpace(byte)) break;
     }
-    inStep_ = false;
+    Disturbed();
+    return false;
+}
+
+bool SerialLine::EndsHere() {
+    if (ReadChar(kNoWait) == kSilence) return true;
+    Disturbed();
+    return false;
 }
 
 bool SerialLine::BringInStep() {
-    const ULONGLONG deadline = GetTickCount64() + kMaxStepRecovery;
-    while (!inStep_ && TimeLeft(deadline)) {
-        inStep_ = ReadChar(kQuietTime) == kSilence;
+    if (owed_ == Owed::kNothing) return true;
+    const ULONGLONG start = GetTickCount64();
+    if (owed_ != Owed::kUnknown) AwaitOwedEnd(start + kOwedPatience);
+
+    const ULONGLONG deadline = GetTickCount64() + kMaxQuietening;
+    while (TimeLeft(deadline)) {
+        if (ReadChar(kQuietTime) == kSilence) {
+            owed_ = Owed::kNothing;
+            return true;
+        }
     }
-    return inStep_;
+    owed_ = Owed::kUnknown;
+    return false;
+}
+
+// Waiting for the end itself rather than for a pause lets a late rest be taken whatever the
+// pauses within it, as long as it comes within the patience.
+void SerialLine::AwaitOwedEnd(ULONGLONG deadline) {
+    while (const std::optional<int> left = TimeLeft(deadline)) {
+        const char byte = ReadChar(*left);
+        if (byte == kSilence || owed_ == Owed::kOneByte || byte == kLineEnd) return;
+    }
 }

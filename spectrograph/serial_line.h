@@ -26,20 +26,37 @@ public:
     std::string Read(int timeout);
     char ReadChar(int timeout);
 
+    // What the spectrograph may still send after an exchange that did not go as it should.
+    enum class Owed {
+        kNothing,
+        kUnknown,  // anything, or nothing more
+        kOneByte,  // the rest of an answer that has begun
+        kLineEnd,  // the rest of a line, up to its carriage return
+    };
+
     // An answer that the spectrograph owes. Silence leaves the line out of step, since the answer
-    // may still come and would then be read as the answer to something else.
-    char ReadReply(int timeout);
+    // may still come and would then be read as the answer to something else; what is then still
+    // owed is the caller's to say.
+    char ReadReply(int timeout, Owed ifSilent);
+    // The caller read a byte that its exchange does not allow, so whatever follows is suspect.
+    void Disturbed() { owed_ = Owed::kUnknown; }
+    // An answer of fixed length is the spectrograph's own only when nothing follows it at once:
+    // bytes that came late may have stood in for its beginning.
+    bool EndsHere();
     // A line that ended with a carriage return within the time-out, without blanks at either end;
-    // blank lines before it are skipped, and so is white space already waiting after it. A line
-    // that the time-out cut gives none, and leaves the line out of step.
+    // blank lines before it are skipped, and so is white space that follows it at once. A line
+    // that the time-out cut, or that something other than white space follows, gives none and
+    // leaves the line out of step.
     std::optional<std::string> ReadWholeLine(int timeout);
-    // Discards what is still under way after a time-out; false when the line does not fall quiet.
+    // Discards what is still under way after an exchange went wrong: first the rest of what the
+    // spectrograph owes, then all until the line falls quiet. False when it does not fall quiet.
     bool BringInStep();
 
 private:
-    void DropWaitingSpace();
+    bool DropWaitingSpace();
+    void AwaitOwedEnd(ULONGLONG deadline);
 
     com::Ptr<IZephCom> port_ = com::TryCreate<ZephCom, IZephCom>();
     std::atomic<bool> open_ = false;  // the port object does not tell
-    bool inStep_ = true;              // the users of a line hold its mutex
+    Owed owed_ = Owed::kNothing;      // the users of a line hold its mutex
 };

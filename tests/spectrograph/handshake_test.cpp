@@ -185,17 +185,17 @@ TEST_F(HandshakeTest, IsNotReadyWithoutAPortObjectEvenAfterAnEarlierHandshake) {
 
 TEST_F(HandshakeTest, GivesEachExchangeItsTimeAndPausesBetweenPolls) {
     const auto control = CreateAwake();
-    script = {.answers = "o160\r.ooqoz"};
+    script = {.answers = "o160\r.ooq.oz."};
     Call(control, &I::put_Wavelength, 1303.0);
     EXPECT_EQ(TakeNotes(),
               "H 0 <0D> read5000 read300 read300 read300 read300 read1 F 0 , 0 <0D> read5000 "
-              "E read5000 read300 pause100 E read5000 read300 ");
+              "E read5000 read300 read1 pause100 E read5000 read300 read1 ");
 
     // As a count of ms without a sign, this would be a wait without end.
     test::WriteSettings("JobinYvon", {{"PollDelay", "-1"}});
     script = {.answers = "ooq."};
     Call(Create(), &I::put_Grating, 0);
-    EXPECT_EQ(TakeNotes(), "a 0 <0D> read5000 l read5000 read300 pause0 l read5000 ");
+    EXPECT_EQ(TakeNotes(), "a 0 <0D> read5000 l read5000 read300 read1 pause0 l read5000 ");
 }
 
 TEST_F(HandshakeTest, ReadsAPositionLineWithinItsTimeAndDiscardsWhatCameTooLate) {
@@ -205,8 +205,9 @@ TEST_F(HandshakeTest, ReadsAPositionLineWithinItsTimeAndDiscardsWhatCameTooLate)
     EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
     EXPECT_EQ(TakeNotes(), "H 0 <0D> read5000 read300 read200 read100 ");
     EXPECT_EQ(Call(control, &I::get_Wavelength), 1304.0);
+    // The rest of the cut line first, then all until the line falls quiet.
     EXPECT_EQ(TakeNotes(),
-              "read200 read200 read200 read200 read200 read200 "
+              "read5000 read4900 read200 read200 read200 read200 "
               "H 0 <0D> read5000 read300 read200 read1 ");
 
     // An acknowledgement that comes too late is not taken for that of the next command.

@@ -9,6 +9,7 @@
 namespace {
 
 using namespace std::string_literals;
+using namespace std::chrono_literals;
 
 class WireTest : public test::JobinYvonFixture {
 protected:
@@ -64,14 +65,18 @@ TEST_F(WireTest, MovesByTheDifferenceAndPollsUntilTheMotorStands) {
         Call(control, &I::put_Wavelength, wavelength);
     }
 
-    // Any state but 'z' is busy; no state, or a refused poll, ends the wait too.
-    for (const char* last : {"oz", "o", "b"}) {
-        device.ExpectBytes(
-            {{"j0,3\r", "o20\r"}, {"k0,3,-12\r", "o"}, {"E", "oq"}, {"E", "oZ"}, {"E", last}});
-        EXPECT_EQ(Call(control, &I::SetSlit, 3, 110.0), 1);
-    }
+    // Only 'z' ends the wait: a state that is neither, or a poll that something else answered,
+    // tells nothing of the motor.
+    device.ExpectBytes({{"j0,3\r", "o20\r"},
+                        {"k0,3,-12\r", "o"},
+                        {"E", "oq"},
+                        {"E", "oZ"},
+                        {"E", "b"},
+                        {"E", "oz"}});
+    EXPECT_EQ(Call(control, &I::SetSlit, 3, 110.0), 1);
 
-    device.ExpectBytes({{"j0,3\r", "o20\r"}, {"k0,3,-12\r", "b"}});
+    // A refused move may still have been taken, so the host waits for the motor all the same.
+    device.ExpectBytes({{"j0,3\r", "o20\r"}, {"k0,3,-12\r", "b"}, {"E", "oq"}, {"E", "oz"}});
     EXPECT_EQ(Call(control, &I::SetSlit, 3, 110.0), 0);
 }
 
@@ -107,12 +112,57 @@ TEST_F(WireTest, TakesNoLateAnswerForAPositionOrForTheNextAcknowledgement) {
     device.ExpectBytes({{"H0\r", "o160\r"}});
     EXPECT_EQ(Call(control, &I::get_Wavelength), 1303.0);
 
-    // A poll's silence still ends the wait; the state that follows it is no acknowledgement.
-    device.ExpectBytes({{"j0,2\r", "o0\r"}, {"k0,2,4\r", "o"}, {"E", "o"}});
+    // A state that comes too late neither ends the wait nor passes for the next acknowledgement.
+    device.ExpectBytes({{"j0,2\r", "o0\r"},
+                        {"k0,2,4\r", "o"},
+                        {"E", "o", "q", 400ms},
+                        {"E", "oz"},
+                        {"j0,2\r", "o4\r"}});
     EXPECT_EQ(Call(control, &I::SetSlit, 2, 50.0), 1);
-    device.Say("q");
-    device.ExpectBytes({{"j0,2\r", "o4\r"}});
     EXPECT_EQ(Call(control, &I::GetSlit, 2), 50.0);
+}
+
+// The rest of a cut position comes late; the host queries again at its own pace meanwhile.
+TEST_F(WireTest, TakesTheLateRestOfACutPositionBeforeItsNextCommand) {
+    const auto control = CreateAwake();
+    const struct {
+        std::string cut;
+        std::string rest;
+        std::chrono::milliseconds lateBy;
+    } cases[] = {
+        {"o", "1000\r", 900ms}, {"o1", "000\r", 450ms},    {"o1", "000\r", 900ms},
+        {"o100", "0\r", 900ms}, {"o100", "0\r\n", 1500ms},
+    };
+    for (const auto& [cut, rest, lateBy] : cases) {
+        SCOPED_TRACE(cut + " then " + rest);
+        device.ExpectBytes({{"H0\r", cut, rest, lateBy}});
+        EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
+        for (int after = 0; after < 3; after += device.IsLate() ? 0 : 1) {
+            device.ExpectBytes({{"H0\r", "o1000\r"}});
+            EXPECT_EQ(Call(control, &I::get_Wavelength), 1297.75);
+            Sleep(50);
+        }
+    }
+}
+
+// Bytes out of place before, within and after a poll's answer, and an answer that comes late.
+TEST_F(WireTest, EndsAMoveOnlyWhenThePollSaysThatTheMotorStands) {
+    const auto control = CreateAwake();
+    const std::vector<test::Exchange> disturbances[] = {
+        {{"E", "0oq"}},
+        {{"E", "o0q"}},
+        {{"E", "oq\r"}, {"E", "oq"}},
+        {{"E", "o", "q", 400ms}},
+        {{"E", "b"}, {"E", "oq"}},
+    };
+    for (const auto& polls : disturbances) {
+        SCOPED_TRACE(polls.front().response);
+        device.ExpectBytes({{"j0,1\r", "o0\r"}, {"k0,1,8\r", "o"}});
+        device.ExpectBytes(polls);
+        device.ExpectBytes({{"E", "oz"}, {"j0,1\r", "o8\r"}});
+        EXPECT_EQ(Call(control, &I::SetSlit, 1, 100.0), 1);
+        EXPECT_EQ(Call(control, &I::GetSlit, 1), 100.0);
+    }
 }
 
 TEST_F(WireTest, TakesTheLineFeedAfterAPositionForNoAcknowledgement) {
@@ -137,7 +187,7 @@ TEST_F(WireTest, SelectsAGratingWithItsMotorValuesWhenAllThreeAreStored) {
                                       {"b0_max_freq", "999"},
                                       {"b0_ramp", "50"}});
     EXPECT_EQ(select(0, {{"a0,1,02,3.5\r", "o"}, {"l", "oq"}, {"l", "oz"}}), 0);
-    EXPECT_EQ(select(1, {{"b0\r", "b"}}), 0);
+    EXPECT_EQ(select(1, {{"b0\r", "b"}, {"l", "oz"}}), 0);
     EXPECT_EQ(select(2, {}), 0);
     EXPECT_EQ(select(-1, {}), 0);
 

@@ -25,10 +25,21 @@ void ScriptedDevice::OnBytes(std::string_view bytes) {
     unmatched_ += bytes;
     while (!expected_.empty() && unmatched_.starts_with(expected_.front().request)) {
         unmatched_.erase(0, expected_.front().request.size());
-        end_.Write(expected_.front().response);
+        const Exchange& answered = expected_.front();
+        end_.Write(answered.response);
+        if (!answered.late.empty()) SayLater(answered.late, answered.lateBy);
         expected_.pop_front();
     }
     arrived_.notify_all();
+}
+
+void ScriptedDevice::SayLater(const std::string& bytes, std::chrono::milliseconds pause) {
+    ++pendingLate_;
+    lateWriters_.emplace_back([this, bytes, pause] {
+        std::this_thread::sleep_for(pause);
+        end_.Write(bytes);
+        --pendingLate_;
+    });
 }
 
 void ScriptedDevice::AwaitExpected() {
@@ -38,6 +49,13 @@ void ScriptedDevice::AwaitExpected() {
 
 // A marker sent down the same line arrives after every byte that the station has sent.
 void ScriptedDevice::Verify() {
+    std::vector<std::jthread> lateWriters;
+    {
+        const std::lock_guard lock(mutex_);
+        lateWriters.swap(lateWriters_);
+    }
+    lateWriters.clear();  // joins them
+
     const com::Handle hostEnd = com::AdoptFile(CreateFileA(Port().c_str(), GENERIC_WRITE,
                                                            FILE_SHARE_READ | FILE_SHARE_WRITE,
                                                            nullptr, OPEN_EXISTING, 0, nullptr));
@@ -63,8 +81,10 @@ ScriptedBox::ScriptedBox() : ScriptedDevice(sim::Cable::kController) {
 }
 
 void ScriptedBox::Expect(const std::vector<Exchange>& lines) {
-    for (const auto& [command, reply] : lines) {
-        ExpectBytes({{command + '\r', command + '\r' + (reply.empty() ? "" : reply + '\r')}});
+    for (const Exchange& line : lines) {
+        const std::string command = line.request + '\r';
+        const std::string& reply = line.response;
+        ExpectBytes({{command, command + (reply.empty() ? "" : reply + '\r')}});
     }
 }
 

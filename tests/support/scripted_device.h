@@ -1,9 +1,12 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sim/cable.h"
@@ -13,6 +16,9 @@ namespace test {
 struct Exchange {
     std::string request;
     std::string response;
+    // Follows the response after a pause, whatever the other end does meanwhile.
+    std::string late = {};
+    std::chrono::milliseconds lateBy{};
 };
 
 // A device at the far end of a real serial line, which expects exactly the listed bytes in their
@@ -33,17 +39,23 @@ public:
     // Returns when the last expected exchange has been answered.
     void AwaitExpected();
 
+    // True while a late part of a response has still to go out.
+    bool IsLate() const { return pendingLate_ > 0; }
+
     // Checks that all that was expected has come, and nothing else. Runs at the end anyway.
     void Verify();
 
 private:
     void OnBytes(std::string_view bytes);
+    void SayLater(const std::string& bytes, std::chrono::milliseconds pause);
 
     sim::Cable cable_;
     std::mutex mutex_;
     std::condition_variable arrived_;
     std::deque<Exchange> expected_;
     std::string unmatched_;
+    std::atomic<int> pendingLate_ = 0;
+    std::vector<std::jthread> lateWriters_;
     sim::DeviceEnd end_;
 };
 
