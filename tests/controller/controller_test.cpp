@@ -39,7 +39,7 @@ TEST_F(ControllerTest, SilenceIsATimeOutAndNoError) {
     EXPECT_EQ(Ask("a"), "");
     EXPECT_EQ(Ask("b", 100), "");
     EXPECT_EQ(State(), 0);
-    EXPECT_EQ(Ask("c", 100), "cut");
+    EXPECT_EQ(Ask("c", 100), "");
     EXPECT_EQ(State(), 1);
     EXPECT_EQ(Call(link, &IController::ReceiveChar, 50), -1);
     EXPECT_EQ(State(), 1);
@@ -70,6 +70,70 @@ TEST_F(ControllerTest, JoinsReplyLinesUpToOkOrSilence) {
         box.Expect({{"list", lines}});
         EXPECT_EQ(Call(link, &IController::SendWaitMultiline, "list", 200), answer);
     }
+}
+
+// A box that pauses inside its reply and finishes the line later: what came first would read as
+// another word. Whether the rest comes before the next exchange's echo or after its wait, each
+// exchange gives the whole reply or none, and the link works again after at most two.
+TEST_F(ControllerTest, ACutReplyIsNoReply) {
+    const std::string reply = "Port=0010";
+    for (const std::string cut : {"Port=00", "Port=0", "P"}) {
+        for (const bool restAfterTheEchoWait : {false, true}) {
+            SCOPED_TRACE(cut + (restAfterTheEchoWait ? ", rest late" : ", rest early"));
+            const std::string rest = reply.substr(cut.size()) + '\r';
+            box.ExpectBytes({{"XOPR\r", "XOPR\r" + cut}});
+            EXPECT_EQ(Ask("XOPR"), "");
+            EXPECT_EQ(State(), 1);
+            if (restAfterTheEchoWait) {
+                box.ExpectBytes({{"XOPR\r", ""}});
+                EXPECT_EQ(Ask("XOPR"), "");
+                box.Say(rest + "XOPR\r" + reply + '\r');
+                box.Expect({{"XOPR", reply}});
+            } else {
+                box.ExpectBytes({{"XOPR\r", rest + "XOPR\r" + reply + '\r'}});
+            }
+            EXPECT_EQ(Ask("XOPR"), "") << "the rest is taken for the echo";
+            EXPECT_THAT(Log(), HasSubstr("Echo faild for command 'XOPR\r'!"));
+            box.Expect({{"XOPR", reply}});
+            EXPECT_EQ(Ask("XOPR"), reply);
+            box.Verify();
+        }
+    }
+    // Only a control's reply is dropped; a line read for itself keeps what came.
+    box.Say("Port=00");
+    EXPECT_EQ(Call(link, &IController::Receive, 100), "Port=00");
+    EXPECT_EQ(State(), 1);
+}
+
+// A line of an answer that is cut makes the whole answer none; silence after a line still ends it.
+TEST_F(ControllerTest, ACutLineEmptiesTheWholeAnswer) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"STA", ""}, {"STATE\rID", ""}, {"STATE\rIDLE\rO", ""}, {"STATE\rIDLE\r", "STATE\nIDLE"}};
+    for (const auto& [lines, answer] : cases) {
+        box.ExpectBytes({{"XSTA\r", std::string("XSTA\r") + lines}});
+        EXPECT_EQ(Call(link, &IController::SendWaitMultiline, "XSTA", 200), answer) << lines;
+        EXPECT_EQ(State(), *answer == '\0' ? 1 : 0) << lines;
+    }
+    // Each of these would otherwise be an idle box.
+    for (const char* lines : {"IDLE", "STATE\rIDLE"}) {
+        box.ExpectBytes({{"XSTA\r", std::string("XSTA\r") + lines}});
+        EXPECT_EQ(Call(link, &IController::Busy), 1) << lines;
+    }
+    ExpectWorkingLink();
+}
+
+// Without a time-out the line that ends a move is cut only by the line going, while "OK" has come.
+TEST_F(ControllerTest, WaitReadyTakesNoCutLineForTheEndOfAMove) {
+    box.Expect({{"XSTX", "idle"}});
+    box.ExpectBytes({{"XSTP 1\r", "XSTP 1\rMoving\rdone OK"}});
+    std::thread unplugging([&] {
+        box.AwaitExpected();
+        Sleep(200);  // so that the port has read the line so far
+        sim::Unplug(sim::Cable::kController);
+    });
+    EXPECT_EQ(Call(link, &IController::WaitReady), 0);
+    unplugging.join();
+    EXPECT_EQ(State(), 1);
 }
 
 TEST_F(ControllerTest, ReadsTheBoxesState) {
