@@ -57,10 +57,17 @@ private:
         size_t count;
         bool failed;
     };
+    // The line's conditions, which the look also clears, and the driver's queue counts.
+    struct LineReport {
+        DWORD failure = ERROR_SUCCESS;  // of the look itself; the rest is then unknown
+        DWORD conditions = 0;
+        COMSTAT status{};
+    };
 
     bool Configure(int baud, bool rtsHandshake);
     bool WriteUntil(std::string_view bytes, std::optional<ULONGLONG> deadline);
-    DWORD Transmit(std::string_view bytes, std::optional<ULONGLONG> deadline);
+    DWORD Transmit(std::string_view bytes, std::optional<ULONGLONG> deadline, DWORD tolerated);
+    DWORD SendOut(std::string_view bytes, ULONGLONG deadline);
     DWORD AwaitEmptyOutput(ULONGLONG deadline);
     bool CloseDevice();
     void SetTimeouts(int timeout);
@@ -68,7 +75,9 @@ private:
     Delivery ReadBuffered(std::span<char> destination);
     std::optional<char> ReadByte();
     std::string ReadUntilCarriageReturn();
-    bool CheckErrors(COMSTAT* status = nullptr);
+    // False on a condition that is not tolerated; every condition is logged all the same.
+    bool CheckErrors(COMSTAT* status = nullptr, DWORD tolerated = 0);
+    LineReport TakeLineReport();
     void ReportError(const std::string& context, DWORD error);
     void NoteFailure(DWORD error);
     void RejectEcho(const std::string& command);
