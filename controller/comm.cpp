@@ -165,6 +165,11 @@ bool CComm::Close() {
     return CloseDevice();
 }
 
+bool CComm::IsOpen() {
+    const std::lock_guard lock(lock_);
+    return static_cast<bool>(device_);
+}
+
 void CComm::Abandon() {
     const std::lock_guard lock(lock_);
     CloseDevice();
@@ -404,6 +409,7 @@ void CComm::NoteFailure(DWORD error) {
     if (!SaysDeviceIsGone(error)) return;
     lostBy_ = error;
     lost_ = true;
+    ++losses_;
 }
 
 void CComm::ReportError(const std::string& context, DWORD error) {

@@ -49,6 +49,10 @@ public:
     // True once a call on the open device has failed in a way that says that the device has gone,
     // until the next Open or Close.
     bool IsLost() const { return lost_; }
+    // How often calls have told that the device had gone. Unlike IsLost, no Open or Close resets
+    // it, so a caller that opens the port again on its way can still tell whether the line went.
+    unsigned Losses() const { return losses_; }
+    bool IsOpen();
     // Closes a device that has gone and keeps the error state. Writes fail until the next Open.
     void Abandon();
 
@@ -89,6 +93,7 @@ private:
     std::recursive_mutex lock_;
     std::atomic<State> state_ = kNoError;
     std::atomic<bool> lost_ = false;
+    std::atomic<unsigned> losses_ = 0;
     DWORD lostBy_ = ERROR_SUCCESS;  // the error that told of the loss
     std::optional<DCB> savedSettings_;
     std::string buffer_;  // read from the device and not yet handed out
