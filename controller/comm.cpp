@@ -15,6 +15,9 @@ constexpr DWORD kSettleTime = 1000;
 constexpr DWORD kOutputPollPeriod = 5;
 constexpr ULONGLONG kLongestWait = INFINITE - 1;  // INFINITE itself would lift the limit
 
+// What the box's own bytes bring about. They tell nothing of the bytes that go the other way.
+constexpr DWORD kReceiveConditions = CE_BREAK | CE_FRAME | CE_OVERRUN | CE_RXOVER | CE_RXPARITY;
+
 struct LineError {
     DWORD condition;
     const char* text;
@@ -162,6 +165,11 @@ bool CComm::Close() {
     return CloseDevice();
 }
 
+bool CComm::IsOpen() {
+    const std::lock_guard lock(lock_);
+    return static_cast<bool>(device_);
+}
+
 void CComm::Abandon() {
     const std::lock_guard lock(lock_);
     CloseDevice();
@@ -207,8 +215,7 @@ bool CComm::WriteUntil(std::string_view bytes, std::optional<ULONGLONG> deadline
     }
     if (!device_ || bytes.empty()) return true;
 
-    DWORD error = Transmit(bytes, deadline);
-    if (error == ERROR_SUCCESS && deadline) error = AwaitEmptyOutput(*deadline);
+    const DWORD error = deadline ? SendOut(bytes, *deadline) : Transmit(bytes, std::nullopt, 0);
     if (error == ERROR_SUCCESS) return true;
     NoteFailure(error);
     ReportError("Schreiben auf COM", error);
@@ -216,25 +223,38 @@ bool CComm::WriteUntil(std::string_view bytes, std::optional<ULONGLONG> deadline
     return false;
 }
 
-DWORD CComm::Transmit(std::string_view bytes, std::optional<ULONGLONG> deadline) {
+DWORD CComm::Transmit(std::string_view bytes, std::optional<ULONGLONG> deadline, DWORD tolerated) {
     const auto size = static_cast<DWORD>(bytes.size());
     OVERLAPPED transfer{.hEvent = writeEvent_.get()};
     const Completion done =
         Await(device_.get(), transfer,
               WriteFile(device_.get(), bytes.data(), size, nullptr, &transfer), deadline);
     // A write time-out that another program left in the driver ends a write early, with success.
-    const bool complete = CheckErrors() && done.count == size;
+    const bool complete = CheckErrors(nullptr, tolerated) && done.count == size;
     if (done.error == ERROR_SUCCESS && !complete) return ERROR_WRITE_FAULT;
     return done.error;
+}
+
+// Whatever has reached the driver has to leave before a purge can drop it. So once the write has
+// ended, only a device that has gone or the deadline ends the wait; a fault on the line that the
+// write or the wait finds still fails the write, but after the wait.
+DWORD CComm::SendOut(std::string_view bytes, ULONGLONG deadline) {
+    const DWORD sent = Transmit(bytes, deadline, kReceiveConditions);
+    if (sent != ERROR_SUCCESS && sent != ERROR_WRITE_FAULT) return sent;
+    const DWORD waited = AwaitEmptyOutput(deadline);
+    return waited != ERROR_SUCCESS ? waited : sent;
 }
 
 // No call waits for the output queue with a limit, so it is watched. The driver may still hold
 // written bytes when the write has ended, and an adapter that is held back keeps them there.
 DWORD CComm::AwaitEmptyOutput(ULONGLONG deadline) {
+    DWORD fault = ERROR_SUCCESS;
     for (;;) {
-        COMSTAT status{};
-        if (!CheckErrors(&status)) return ERROR_WRITE_FAULT;
-        if (status.cbOutQue == 0) return ERROR_SUCCESS;
+        const LineReport report = TakeLineReport();
+        // A look that failed has no count, and an empty queue is not what it tells.
+        if (report.failure != ERROR_SUCCESS) return report.failure;
+        if ((report.conditions & ~kReceiveConditions) != 0) fault = ERROR_WRITE_FAULT;
+        if (report.status.cbOutQue == 0) return fault;
         const DWORD left = TimeLeft(deadline);
         if (left == 0) return ERROR_TIMEOUT;
         Sleep(std::min(kOutputPollPeriod, left));
@@ -360,30 +380,36 @@ std::optional<char> CComm::ReadByte() {
     return byte;
 }
 
-bool CComm::CheckErrors(COMSTAT* status) {
+bool CComm::CheckErrors(COMSTAT* status, DWORD tolerated) {
     if (!device_) return false;
-    DWORD conditions = 0;
-    COMSTAT found{};
-    // This fails when the device has gone, which the transfer itself reports.
-    if (!ClearCommError(device_.get(), &conditions, &found)) {
-        NoteFailure(GetLastError());
-        return true;
+    // A look fails when the device has gone, which the transfer itself reports.
+    const LineReport report = TakeLineReport();
+    if (status != nullptr) *status = report.status;
+    return (report.conditions & ~tolerated) == 0;
+}
+
+CComm::LineReport CComm::TakeLineReport() {
+    LineReport report;
+    if (!ClearCommError(device_.get(), &report.conditions, &report.status)) {
+        const DWORD error = GetLastError();
+        NoteFailure(error);
+        return {.failure = error};
     }
-    if (status != nullptr) *status = found;
-    if (conditions == 0) return true;
+    if (report.conditions == 0) return report;
 
     std::string texts;
     for (const LineError& error : kLineErrors) {
-        if (conditions & error.condition) texts += error.text;
+        if (report.conditions & error.condition) texts += error.text;
     }
     log_.Error(__LINE__, __FILE__, "%s", texts.c_str());
-    return false;
+    return report;
 }
 
 void CComm::NoteFailure(DWORD error) {
     if (!SaysDeviceIsGone(error)) return;
     lostBy_ = error;
     lost_ = true;
+    ++losses_;
 }
 
 void CComm::ReportError(const std::string& context, DWORD error) {

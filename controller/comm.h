@@ -49,6 +49,10 @@ public:
     // True once a call on the open device has failed in a way that says that the device has gone,
     // until the next Open or Close.
     bool IsLost() const { return lost_; }
+    // How often calls have told that the device had gone. Unlike IsLost, no Open or Close resets
+    // it, so a caller that opens the port again on its way can still tell whether the line went.
+    unsigned Losses() const { return losses_; }
+    bool IsOpen();
     // Closes a device that has gone and keeps the error state. Writes fail until the next Open.
     void Abandon();
 
@@ -57,10 +61,17 @@ private:
         size_t count;
         bool failed;
     };
+    // The line's conditions, which the look also clears, and the driver's queue counts.
+    struct LineReport {
+        DWORD failure = ERROR_SUCCESS;  // of the look itself; the rest is then unknown
+        DWORD conditions = 0;
+        COMSTAT status{};
+    };
 
     bool Configure(int baud, bool rtsHandshake);
     bool WriteUntil(std::string_view bytes, std::optional<ULONGLONG> deadline);
-    DWORD Transmit(std::string_view bytes, std::optional<ULONGLONG> deadline);
+    DWORD Transmit(std::string_view bytes, std::optional<ULONGLONG> deadline, DWORD tolerated);
+    DWORD SendOut(std::string_view bytes, ULONGLONG deadline);
     DWORD AwaitEmptyOutput(ULONGLONG deadline);
     bool CloseDevice();
     void SetTimeouts(int timeout);
@@ -68,7 +79,9 @@ private:
     Delivery ReadBuffered(std::span<char> destination);
     std::optional<char> ReadByte();
     std::string ReadUntilCarriageReturn();
-    bool CheckErrors(COMSTAT* status = nullptr);
+    // False on a condition that is not tolerated; every condition is logged all the same.
+    bool CheckErrors(COMSTAT* status = nullptr, DWORD tolerated = 0);
+    LineReport TakeLineReport();
     void ReportError(const std::string& context, DWORD error);
     void NoteFailure(DWORD error);
     void RejectEcho(const std::string& command);
@@ -80,6 +93,7 @@ private:
     std::recursive_mutex lock_;
     std::atomic<State> state_ = kNoError;
     std::atomic<bool> lost_ = false;
+    std::atomic<unsigned> losses_ = 0;
     DWORD lostBy_ = ERROR_SUCCESS;  // the error that told of the loss
     std::optional<DCB> savedSettings_;
     std::string buffer_;  // read from the device and not yet handed out

@@ -1,6 +1,7 @@
 #include "controller/controller_com.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "clib/text.h"
 #include "controller/link.h"
@@ -36,6 +37,17 @@ private:
     std::lock_guard<std::recursive_mutex> lock_{LinkLock};
 };
 
+// A line that its time-out or a line error ended before its CR. Its rest may still come, and what
+// did come may read as another number: "Port=00" of "Port=0010".
+bool WasCut() {
+    return LinkPort.ErrorState() == CComm::kReadFailed;
+}
+
+// What a control reads as a reply; a cut line is none.
+std::string Whole(std::string line) {
+    return WasCut() ? std::string() : std::move(line);
+}
+
 bool Mentions(const std::string& reply, std::string_view lowerCaseWord) {
     return text::Contains(text::Lower(reply), lowerCaseWord);
 }
@@ -58,7 +70,7 @@ std::string CControllerCom::SendWaitReply(const std::string& text, int timeout) 
     if (LinkOffline) return "OK";
     std::string reply;
     LinkPort.SendWaitReply(text::Contains(text, "\r") ? text : text + '\r', reply, true, timeout);
-    return reply;
+    return Whole(std::move(reply));
 }
 
 std::string CControllerCom::SendWaitMultiline(const std::string& command, int timeout) {
@@ -68,6 +80,7 @@ std::string CControllerCom::SendWaitMultiline(const std::string& command, int ti
     if (answer.empty()) return {};
     for (std::string line; !text::EqualsNoCase(line, "OK");) {
         line = Receive(kFurtherLineTimeout);
+        if (WasCut()) return {};
         if (line.empty()) break;
         answer += '\n' + line;
     }
@@ -139,7 +152,7 @@ bool CControllerCom::WaitReady() {
         return true;
     }
     if (!Mentions(SendWaitReply("XSTP 1", kReplyTimeout), "moving")) return true;
-    return text::Contains(Receive(kNoTimeout), "OK");
+    return text::Contains(Whole(Receive(kNoTimeout)), "OK");
 }
 
 void CControllerCom::Stop() {

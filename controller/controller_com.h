@@ -18,6 +18,8 @@ public:
     bool SetCommProperties(const std::string& device, int baud);
 
     void Send(const std::string& text, bool echo);
+    // Empty without a whole reply: a line that its time-out cut short is none, and State then
+    // tells the time-out. One such line empties a longer answer too.
     std::string SendWaitReply(const std::string& text, int timeout);
     std::string SendWaitMultiline(const std::string& command, int timeout);
     std::string Receive(int timeout);

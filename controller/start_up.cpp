@@ -27,6 +27,30 @@ LineSettings ReadLineSettings(CIniHelper& settings) {
             settings.GetInt("Baud", kFactoryBaud), settings.GetBool("UseCTSRTS", false)};
 }
 
+// Whether the line went during one start-up, which opens the port more than once on its way. The
+// port forgets a loss at its next Open, but not its count of losses. A device that was open a
+// moment ago and cannot be opened now has gone as well.
+class StartUpPort {
+public:
+    explicit StartUpPort(const LineSettings& line) : settings(line) {}
+
+    bool Reopen(int baud, bool handshake) {
+        if (LinkPort.Open(settings.device, baud, handshake)) return true;
+        // A device that stays open has refused the settings, as some refuse the handshake, or
+        // has gone while taking them, which the port counts.
+        if (!LinkPort.IsOpen()) missing_ = true;
+        return false;
+    }
+
+    bool HasGone() const { return missing_ || LinkPort.Losses() != losses_; }
+
+    const LineSettings& settings;
+
+private:
+    const unsigned losses_ = LinkPort.Losses();
+    bool missing_ = false;
+};
+
 void GoOffline() {
     LinkOffline = true;
     LinkInitialized = true;
@@ -55,28 +79,27 @@ bool Greet(CControllerCom& link) {
     return text::Contains(reply, "Entering") || text::Contains(reply, "?CMD");
 }
 
-void TeachBaudRate(CControllerCom& link, const LineSettings& line) {
-    if (LinkPort.Open(line.device, kFactoryBaud, false)) {
+void TeachBaudRate(CControllerCom& link, StartUpPort& port) {
+    if (port.Reopen(kFactoryBaud, false)) {
         Greet(link);
-        SendBaudRate(link, line.baud);
+        SendBaudRate(link, port.settings.baud);
     }
-    LinkPort.Open(line.device, line.baud, false);
+    port.Reopen(port.settings.baud, false);
 }
 
-bool StartBox(CControllerCom& link, const LineSettings& line,
-              const com::Ptr<IStatusWindow>& status) {
+bool StartBox(CControllerCom& link, StartUpPort& port, const com::Ptr<IStatusWindow>& status) {
     com::Call(status, &IStatusWindow::ShowText, "Initializing Ilvon controller...");
     if (!Greet(link)) {
-        TeachBaudRate(link, line);
+        TeachBaudRate(link, port);
         if (!Greet(link)) {
             com::Call(status, &IStatusWindow::ShowText,
                       "Ilvon controller initialization faild! Please check cabels.");
             return false;
         }
     }
-    if (line.handshake) {
+    if (port.settings.handshake) {
         link.Send("SCTS\r", true);
-        if (!LinkPort.Open(line.device, line.baud, true)) return false;
+        if (!port.Reopen(port.settings.baud, true)) return false;
     }
     link.SendWaitReply("", kBlankLineTimeout);
     link.SendWaitReply("", kBlankLineTimeout);
@@ -93,6 +116,7 @@ bool CControllerCom::Init() {
         GoOffline();
         return true;
     }
+    StartUpPort port(line);
     if (!LinkInitialized) {
         StartErrorLog(settings);
         if (!LinkPort.Open(line.device, line.baud, false)) {
@@ -108,13 +132,14 @@ bool CControllerCom::Init() {
 
     const auto status = com::Create<StatusWindow, IStatusWindow>();
     bool started = false;
-    com::Guard([&] { started = StartBox(*this, line, status); });
-    if (!started) GoOffline();
-    // A line that went during the start-up has been let go, and the next start-up opens it again.
-    if (LinkPort.IsLost()) {
+    com::Guard([&] { started = StartBox(*this, port, status); });
+    // Wherever the line went, the next start-up opens it again, also under the same name.
+    if (port.HasGone()) {
+        LinkPort.Abandon();
         ForgetStartUp();
         return false;
     }
+    if (!started) GoOffline();
     LinkInitialized = true;
     return started;
 }

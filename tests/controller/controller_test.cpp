@@ -39,7 +39,7 @@ TEST_F(ControllerTest, SilenceIsATimeOutAndNoError) {
     EXPECT_EQ(Ask("a"), "");
     EXPECT_EQ(Ask("b", 100), "");
     EXPECT_EQ(State(), 0);
-    EXPECT_EQ(Ask("c", 100), "cut");
+    EXPECT_EQ(Ask("c", 100), "");
     EXPECT_EQ(State(), 1);
     EXPECT_EQ(Call(link, &IController::ReceiveChar, 50), -1);
     EXPECT_EQ(State(), 1);
@@ -70,6 +70,70 @@ TEST_F(ControllerTest, JoinsReplyLinesUpToOkOrSilence) {
         box.Expect({{"list", lines}});
         EXPECT_EQ(Call(link, &IController::SendWaitMultiline, "list", 200), answer);
     }
+}
+
+// A box that pauses inside its reply and finishes the line later: what came first would read as
+// another word. Whether the rest comes before the next exchange's echo or after its wait, each
+// exchange gives the whole reply or none, and the link works again after at most two.
+TEST_F(ControllerTest, ACutReplyIsNoReply) {
+    const std::string reply = "Port=0010";
+    for (const std::string cut : {"Port=00", "Port=0", "P"}) {
+        for (const bool restAfterTheEchoWait : {false, true}) {
+            SCOPED_TRACE(cut + (restAfterTheEchoWait ? ", rest late" : ", rest early"));
+            const std::string rest = reply.substr(cut.size()) + '\r';
+            box.ExpectBytes({{"XOPR\r", "XOPR\r" + cut}});
+            EXPECT_EQ(Ask("XOPR"), "");
+            EXPECT_EQ(State(), 1);
+            if (restAfterTheEchoWait) {
+                box.ExpectBytes({{"XOPR\r", ""}});
+                EXPECT_EQ(Ask("XOPR"), "");
+                box.Say(rest + "XOPR\r" + reply + '\r');
+                box.Expect({{"XOPR", reply}});
+            } else {
+                box.ExpectBytes({{"XOPR\r", rest + "XOPR\r" + reply + '\r'}});
+            }
+            EXPECT_EQ(Ask("XOPR"), "") << "the rest is taken for the echo";
+            EXPECT_THAT(Log(), HasSubstr("Echo faild for command 'XOPR\r'!"));
+            box.Expect({{"XOPR", reply}});
+            EXPECT_EQ(Ask("XOPR"), reply);
+            box.Verify();
+        }
+    }
+    // Only a control's reply is dropped; a line read for itself keeps what came.
+    box.Say("Port=00");
+    EXPECT_EQ(Call(link, &IController::Receive, 100), "Port=00");
+    EXPECT_EQ(State(), 1);
+}
+
+// A line of an answer that is cut makes the whole answer none; silence after a line still ends it.
+TEST_F(ControllerTest, ACutLineEmptiesTheWholeAnswer) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"STA", ""}, {"STATE\rID", ""}, {"STATE\rIDLE\rO", ""}, {"STATE\rIDLE\r", "STATE\nIDLE"}};
+    for (const auto& [lines, answer] : cases) {
+        box.ExpectBytes({{"XSTA\r", std::string("XSTA\r") + lines}});
+        EXPECT_EQ(Call(link, &IController::SendWaitMultiline, "XSTA", 200), answer) << lines;
+        EXPECT_EQ(State(), *answer == '\0' ? 1 : 0) << lines;
+    }
+    // Each of these would otherwise be an idle box.
+    for (const char* lines : {"IDLE", "STATE\rIDLE"}) {
+        box.ExpectBytes({{"XSTA\r", std::string("XSTA\r") + lines}});
+        EXPECT_EQ(Call(link, &IController::Busy), 1) << lines;
+    }
+    ExpectWorkingLink();
+}
+
+// Without a time-out the line that ends a move is cut only by the line going, while "OK" has come.
+TEST_F(ControllerTest, WaitReadyTakesNoCutLineForTheEndOfAMove) {
+    box.Expect({{"XSTX", "idle"}});
+    box.ExpectBytes({{"XSTP 1\r", "XSTP 1\rMoving\rdone OK"}});
+    std::thread unplugging([&] {
+        box.AwaitExpected();
+        Sleep(200);  // so that the port has read the line so far
+        sim::Unplug(sim::Cable::kController);
+    });
+    EXPECT_EQ(Call(link, &IController::WaitReady), 0);
+    unplugging.join();
+    EXPECT_EQ(State(), 1);
 }
 
 TEST_F(ControllerTest, ReadsTheBoxesState) {
@@ -109,6 +173,10 @@ TEST_F(ControllerTest, StopDropsWhatTheBoxStillSends) {
 struct Adapter {
     bool endsWrites = true;  // otherwise a write stays under way until it is aborted
     int busyLooks = 0;       // looks at the output queue that still find bytes there; -1 for ever
+    DWORD conditions = 0;    // reported by one look
+    int conditionsAt = 0;    // that look, counted from 1
+    int goneAt = 0;          // from this look on, the device has gone
+    int looks = 0;
 
     static inline std::vector<std::string> calls;
     static inline OVERLAPPED* heldWrite = nullptr;
@@ -130,7 +198,14 @@ BOOL WINAPI WriteToAdapter(HANDLE device, const void* bytes, DWORD size, DWORD* 
 }
 
 BOOL WINAPI LookAtAdapter(HANDLE device, DWORD* conditions, COMSTAT* status) {
+    ++adapter.looks;
+    if (adapter.goneAt != 0 && adapter.looks >= adapter.goneAt) {
+        Adapter::Note("gone");
+        SetLastError(ERROR_NOT_READY);
+        return FALSE;
+    }
     const BOOL result = ClearCommError(device, conditions, status);
+    if (adapter.looks == adapter.conditionsAt) *conditions |= adapter.conditions;
     if (adapter.busyLooks != 0) {
         status->cbOutQue = sizeof kStop - 1;
         if (adapter.busyLooks > 0) --adapter.busyLooks;
@@ -149,6 +224,15 @@ BOOL WINAPI PurgeAdapter(HANDLE device, DWORD flags) {
     return PurgeComm(device, flags);
 }
 
+// Stops through an adapter that behaves as `adapter` says.
+void StopThroughAdapter(const com::Ptr<IController>& link) {
+    Adapter::calls.clear();
+    const test::Intercept writes(kServer, "WriteFile", WriteToAdapter);
+    const test::Intercept looks(kServer, "ClearCommError", LookAtAdapter);
+    const test::Intercept purges(kServer, "PurgeComm", PurgeAdapter);
+    EXPECT_EQ(Call(link, &IController::Stop), 1);
+}
+
 // A purge drops what is still queued, so the stop goes first, but a held line must not hang it.
 TEST_F(ControllerTest, StopHasLeftThePortBeforeItIsPurged) {
     const std::tuple<Adapter, std::vector<std::string>, long> cases[] = {
@@ -159,18 +243,53 @@ TEST_F(ControllerTest, StopHasLeftThePortBeforeItIsPurged) {
     for (const auto& [given, calls, state] : cases) {
         if (given.endsWrites) box.ExpectBytes({{kStop, ""}});
         adapter = given;
-        Adapter::calls.clear();
-        {
-            const test::Intercept writes(kServer, "WriteFile", WriteToAdapter);
-            const test::Intercept looks(kServer, "ClearCommError", LookAtAdapter);
-            const test::Intercept purges(kServer, "PurgeComm", PurgeAdapter);
-            EXPECT_EQ(Call(link, &IController::Stop), 1);
-        }
+        StopThroughAdapter(link);
         EXPECT_EQ(Adapter::calls, calls);
         EXPECT_EQ(State(), state);
         box.Verify();
     }
     EXPECT_THAT(Log(), HasSubstr("Schreiben auf COM: " + com::Describe(ERROR_TIMEOUT)));
+    ExpectWorkingLink();
+}
+
+// The line reports what the box sends while the stop goes out; only the device's going ends the
+// wait.
+TEST_F(ControllerTest, StopWaitsForItsTextWhateverTheBoxSendsMeanwhile) {
+    const std::vector<std::string> waited{"write", "queued", "empty", "purge"};
+    const std::tuple<DWORD, const char*, long> conditions[] = {
+        {CE_BREAK, "Signal break", 0},
+        {CE_FRAME, "Frame error", 0},
+        {CE_OVERRUN, "Character buffer overrun.", 0},
+        {CE_RXOVER, "Input buffer overrun", 0},
+        {CE_RXPARITY, "Parity error", 0},
+        {CE_FRAME | CE_RXPARITY, "Frame errorParity error", 0},
+        {CE_TXFULL, "Output buffer full", 2},  // which fails the stop, but after its wait
+    };
+    for (const auto& [condition, text, state] : conditions) {
+        for (const int look : {1, 2}) {  // right after the write, and in the wait for the queue
+            SCOPED_TRACE(std::string(text) + " at look " + std::to_string(look));
+            box.ExpectBytes({{kStop, ""}});
+            adapter = {.busyLooks = 3, .conditions = condition, .conditionsAt = look};
+            const size_t logged = Log().size();
+            StopThroughAdapter(link);
+            EXPECT_EQ(Adapter::calls, waited);
+            EXPECT_EQ(State(), state);
+            EXPECT_THAT(Log().substr(logged), HasSubstr(std::string("}: ") + text + "\n"));
+            box.Verify();
+        }
+    }
+    ExpectWorkingLink();
+
+    // A look that fails tells no empty queue; the stop is then as far as it got.
+    box.ExpectBytes({{kStop, ""}});
+    adapter = {.busyLooks = -1, .goneAt = 2};
+    StopThroughAdapter(link);
+    EXPECT_EQ(Adapter::calls, (std::vector<std::string>{"write", "queued", "gone", "purge"}));
+    EXPECT_EQ(State(), 2);
+    EXPECT_THAT(Log(), HasSubstr("Schreiben auf COM: " + com::Describe(ERROR_NOT_READY)));
+    box.Verify();
+    box.ExpectStartUp();
+    link = com::Create<Controller, IController>();
     ExpectWorkingLink();
 }
 

@@ -5,6 +5,7 @@
 
 namespace {
 
+constexpr char kServer[] = "KorvexController.dll";
 constexpr char kSection[] = "COMMUNICATION32";
 constexpr char kStarting[] = "ShowText(Initializing Ilvon controller...)";
 constexpr char kFailed[] = "ShowText(Ilvon controller initialization faild! Please check cabels.)";
@@ -57,8 +58,8 @@ protected:
         EXPECT_EQ(Call(link, &IController::SendWaitReply, "ping", 0), "pong");
     }
 
-    const test::Intercept reading{"KorvexController.dll", "GetCommState", GiveIdleSettings};
-    const test::Intercept writing{"KorvexController.dll", "SetCommState", NoteOpening};
+    const test::Intercept reading{kServer, "GetCommState", GiveIdleSettings};
+    const test::Intercept writing{kServer, "SetCommState", NoteOpening};
     test::ScriptedBox box;
 };
 
@@ -185,11 +186,13 @@ TEST_F(StartUpTest, SetCommPropertiesRefusesARateThatTheBoxCannotBeTold) {
 }
 
 BOOL WINAPI RefuseHandshake(HANDLE, DCB* settings) {
-    return settings->fRtsControl != RTS_CONTROL_HANDSHAKE;
+    if (settings->fRtsControl != RTS_CONTROL_HANDSHAKE) return TRUE;
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
 }
 
 TEST_F(StartUpTest, APortThatRefusesTheHandshakeLeavesTheLinkOffline) {
-    const test::Intercept seam("KorvexController.dll", "SetCommState", RefuseHandshake);
+    const test::Intercept seam(kServer, "SetCommState", RefuseHandshake);
     test::WriteSettings(kSection, {{"UseCTSRTS", "True"}});
     box.Expect({{"z", "?CMD"}, {"z", "?CMD"}, {"SCTS", ""}});
     ExpectOffline(Connect());
@@ -199,8 +202,7 @@ TEST_F(StartUpTest, ALineThatGoesDuringTheStartUpIsNoSuccessAndIsOpenedAgainByTh
     test::WriteSettings(kSection, {{"Com", ""}});
     const auto link = Connect();
     {
-        const test::Intercept seam("KorvexController.dll", "WriteFile",
-                                   LoseTheLineAtTheSecondBlank);
+        const test::Intercept seam(kServer, "WriteFile", LoseTheLineAtTheSecondBlank);
         blankLinesLeft = 2;
         box.Expect({{"z", "?CMD"}, {"z", "?CMD"}, {"", ""}});
         EXPECT_EQ(Call(link, &IController::SetCommProperties, box.Port(), 57600), 0);
@@ -220,5 +222,128 @@ TEST_F(StartUpTest, AnErrorInTheExchangeIsNoSuccess) {
     sim::Fail("StatusWindow.Create", E_ACCESSDENIED);
     EXPECT_EQ(link->ForceInit(), E_ACCESSDENIED);
 }
+
+// An adapter that is pulled at one moment of the start-up: at one of its writes, right after one
+// has gone out, or at one of the port's opens, or at the settings that an open applies. From then
+// on every call on it fails, with the errors that a pty whose far end has gone gives.
+struct Pull {
+    enum Moment { kAtWrite, kAfterWrite, kAtOpen, kAtSettings } moment;
+    int count;  // of the write, the open or the settings, from 1
+    int heard;  // lines of the conversation below that reach the box first
+};
+
+// Every step of a start-up that teaches the box its rate and the handshake.
+const std::vector<test::Exchange> kTeachingStartUp = {
+    {"z", "huh"},  {"z", "huh"},  {"z", "?CMD"}, {"z", "?CMD"}, {"sbau 192", ""},
+    {"z", "?CMD"}, {"z", "?CMD"}, {"SCTS", ""},  {"", ""},      {"", ""},
+};
+
+Pull pull;
+int writes = 0;
+int opens = 0;
+bool pulled = false;
+
+BOOL WINAPI WriteToPulled(HANDLE device, const void* bytes, DWORD size, DWORD* written,
+                          OVERLAPPED* transfer) {
+    const bool now = transfer != nullptr && ++writes == pull.count;
+    if (pulled || (now && pull.moment == Pull::kAtWrite)) {
+        pulled = true;
+        SetLastError(ERROR_NOT_READY);
+        return FALSE;
+    }
+    const BOOL result = WriteFile(device, bytes, size, written, transfer);
+    pulled = now && pull.moment == Pull::kAfterWrite;
+    return result;
+}
+
+BOOL WINAPI ReadFromPulled(HANDLE device, void* bytes, DWORD size, DWORD* read,
+                           OVERLAPPED* transfer) {
+    if (!pulled) return ReadFile(device, bytes, size, read, transfer);
+    SetLastError(ERROR_BROKEN_PIPE);
+    return FALSE;
+}
+
+BOOL WINAPI LookAtPulled(HANDLE device, DWORD* conditions, COMSTAT* status) {
+    if (!pulled) return ClearCommError(device, conditions, status);
+    SetLastError(ERROR_NOT_READY);
+    return FALSE;
+}
+
+HANDLE WINAPI OpenPulled(const char* name, DWORD access, DWORD sharing,
+                         SECURITY_ATTRIBUTES* security, DWORD disposition, DWORD flags,
+                         HANDLE model) {
+    const bool isPort = (flags & FILE_FLAG_OVERLAPPED) != 0;
+    if (isPort && pull.moment == Pull::kAtOpen && ++opens == pull.count) pulled = true;
+    if (!isPort || !pulled) {
+        return CreateFileA(name, access, sharing, security, disposition, flags, model);
+    }
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+}
+
+int settingsApplied = 0;
+
+BOOL WINAPI ApplyToPulled(HANDLE device, DCB* settings) {
+    const bool ours = settings->fDtrControl == DTR_CONTROL_ENABLE;  // not the ones put back
+    if (ours && pull.moment == Pull::kAtSettings && ++settingsApplied == pull.count) pulled = true;
+    if (!pulled) return SetCommState(device, settings);
+    SetLastError(ERROR_GEN_FAILURE);
+    return FALSE;
+}
+
+class PulledInTheStartUpTest : public StartUpTest, public testing::WithParamInterface<Pull> {};
+
+// Wherever the line goes, nothing more is sent, the start-up fails and leaves the link neither
+// started nor offline, with the port let go, and the next object's start-up opens it again.
+TEST_P(PulledInTheStartUpTest, FailsAndLeavesTheStartUpToTheNextObject) {
+    test::WriteSettings(kSection, {{"Com", ""}, {"Baud", "19200"}, {"UseCTSRTS", "True"}});
+    const auto link = Connect();
+    pull = GetParam();
+    box.Expect({kTeachingStartUp.begin(), kTeachingStartUp.begin() + pull.heard});
+    {
+        const test::Intercept writing(kServer, "WriteFile", WriteToPulled);
+        const test::Intercept reading(kServer, "ReadFile", ReadFromPulled);
+        const test::Intercept looking(kServer, "ClearCommError", LookAtPulled);
+        const test::Intercept opening(kServer, "CreateFileA", OpenPulled);
+        const test::Intercept applying(kServer, "SetCommState", ApplyToPulled);
+        EXPECT_EQ(Call(link, &IController::SetCommProperties, box.Port(), 19200), 0);
+        box.Verify();
+    }
+    box.Say("x");
+    EXPECT_EQ(Call(link, &IController::ReceiveChar, 100), -1);
+    EXPECT_EQ(Call(link, &IController::SendWaitReply, "ping", 100), "");
+    box.Verify();
+
+    test::WriteSettings(kSection, {{"UseCTSRTS", "False"}});
+    openings.clear();
+    box.ExpectStartUp();
+    ExpectOnline(Connect());
+    EXPECT_THAT(openings, ElementsAre("19200"));
+}
+
+const Pull kPulls[] = {
+    {Pull::kAtWrite, 1, 0},       // the first greeting
+    {Pull::kAfterWrite, 2, 2},    // its second line
+    {Pull::kAtOpen, 2, 2},        // the open at the box's own rate
+    {Pull::kAtWrite, 3, 2},       // the greeting there
+    {Pull::kAfterWrite, 4, 4},    // its second line
+    {Pull::kAtWrite, 5, 4},       // the rate command
+    {Pull::kAfterWrite, 5, 5},    // its echo
+    {Pull::kAtOpen, 3, 5},        // the open at the new rate
+    {Pull::kAfterWrite, 6, 6},    // the second attempt
+    {Pull::kAtWrite, 7, 6},       // its second line
+    {Pull::kAfterWrite, 8, 8},    // the handshake command's echo
+    {Pull::kAtOpen, 4, 8},        // the open with the handshake
+    {Pull::kAtSettings, 4, 8},    // the handshake's settings
+    {Pull::kAtWrite, 9, 8},       // the first blank line
+    {Pull::kAfterWrite, 10, 10},  // the second blank line's echo
+};
+
+std::string NameOf(const testing::TestParamInfo<Pull>& info) {
+    constexpr const char* kMoments[] = {"AtWrite", "AfterWrite", "AtOpen", "AtSettings"};
+    return kMoments[info.param.moment] + std::to_string(info.param.count);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, PulledInTheStartUpTest, testing::ValuesIn(kPulls), NameOf);
 
 }  // namespace

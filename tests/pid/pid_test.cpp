@@ -148,6 +148,19 @@ TEST_F(PidTest, FillsTheResultsOnlyFromAReply) {
     EXPECT_EQ(pid->GetPID(0, {}, {}, {}, {}, {}, {}, {}, {}), E_POINTER);
 }
 
+// A reply that the box's pause cut short, in its first line, in a figure or before its "OK".
+TEST_F(PidTest, LeavesTheResultsForACutReply) {
+    const auto pid = Connect();
+    const std::string report = Report(true, -5, -4.25, 12, 0.5, 6, 7);
+    for (const size_t end : {report.find('\r') - 2, report.find("TSamp") + 9, report.size() - 1}) {
+        box.ExpectBytes({{"xpid 5\r", "xpid 5\r" + report.substr(0, end)}});
+        std::tuple results(9, 0L, 9.0, 9.0, 9, 9.0, 9.0, 9.0);
+        std::apply([&](auto&... result) { Call(pid, &IZephPID::GetPID, 0, &result...); }, results);
+        EXPECT_EQ(results, std::tuple(9, 0L, 9.0, 9.0, 9, 9.0, 9.0, 9.0)) << report.substr(0, end);
+        box.Verify();
+    }
+}
+
 TEST_F(PidTest, TakesAReplyWithoutValuesForNoReply) {
     // Read as values, this reply would agree with these settings.
     test::WriteSettings(kSection, {{"Peltier1On", "True"}});

@@ -88,6 +88,33 @@ TEST_F(PortTest, DispatchesOnlyCompleteCommandsAndReportsTheOutcome) {
     }
 }
 
+// The box pauses inside its reply and finishes it late: the word so far would have output 4
+// switched off, or output 0 on. Nothing is written until a whole word has been read.
+TEST_F(PortTest, ACutReplySwitchesNothing) {
+    const auto port = MakePort();
+    const std::string word = "Port=0010";
+    for (const std::string cut : {"Port=00", "Port=0", "Port=001"}) {
+        for (const bool restAfterTheEchoWait : {false, true}) {
+            SCOPED_TRACE(cut + (restAfterTheEchoWait ? ", rest late" : ", rest early"));
+            const std::string rest = word.substr(cut.size()) + '\r';
+            box.ExpectBytes({{"XOPR\r", "XOPR\r" + cut}});
+            EXPECT_EQ(Call(port, &IZephPort::Dispatch, "Set 3"), 0);
+            if (restAfterTheEchoWait) {
+                box.ExpectBytes({{"XOPR\r", ""}});
+                EXPECT_EQ(Call(port, &IZephPort::Dispatch, "Set 3"), 0);
+                box.Say(rest + "XOPR\r" + word + '\r');
+                box.Expect({{"XOPR", word}});
+            } else {
+                box.ExpectBytes({{"XOPR\r", rest + "XOPR\r" + word + '\r'}});
+            }
+            EXPECT_EQ(Call(port, &IZephPort::Dispatch, "Set 3"), 0);
+            box.Expect({{"XOPR", word}, {"SPRT 0018", "OK"}});
+            EXPECT_EQ(Call(port, &IZephPort::Dispatch, "Set 3"), 1);
+            box.Verify();
+        }
+    }
+}
+
 TEST_F(PortTest, AppliesInversionAndStartUpStatesOnceAndUpToTheFirstUnnamedBit) {
     test::WriteSettings("OutPort", {{"PortBit0Name", "untouched"},
                                     {"PortBit0ON", "True"},
