@@ -1,8 +1,15 @@
 // Linked into every library that a host may unload and load again, before the other objects.
 //
-// The statically linked C++ runtime sets a reserve aside at each load, so that an exception can
-// still be thrown when memory runs out, and does not give it back at the unload. Each reload would
-// then lose that reserve, about 73 kB in the 64-bit build.
+// The statically linked C++ runtime keeps two things when the library is unloaded:
+// - a reserve that it sets aside at each load, so that an exception can still be thrown when memory
+//   runs out: about 73 kB in the 64-bit build;
+// - the thread-storage slot in which its thread library keeps a record of each thread, taken at the
+//   first use and never given back. A process has little more than a thousand slots; a host that
+//   reloads a server some hundreds of times would exhaust them, and the runtime then aborts.
+// The library gives both back once its last destructor has run.
+#include <windows.h>
+
+#include <atomic>
 
 namespace __gnu_cxx {
 void __freeres();  // the runtime's own: frees the reserve
@@ -10,15 +17,83 @@ void __freeres();  // the runtime's own: frees the reserve
 
 namespace {
 
+using TlsAllocFunction = DWORD(WINAPI*)();
+using TlsFreeFunction = BOOL(WINAPI*)(DWORD);
+
+// The slots that code of this library has taken and not given back, each as its index plus one, so
+// that a record needs no constructor: the runtime takes its slots before any constructor has run.
+// A slot beyond the record is kept for good, as it was before.
+constexpr int kRecordedSlots = 16;
+std::atomic<DWORD> takenSlots[kRecordedSlots];
+
+// Marks a slot that the unload has given back already, so that a late TlsFree of the runtime does
+// not free an index that the process may have handed to someone else since.
+constexpr DWORD kGivenBack = 0x8000'0000;
+
+template <class Function>
+Function FromKernel(const char* name) noexcept {
+    const FARPROC function = GetProcAddress(GetModuleHandleA("kernel32.dll"), name);
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(function));
+}
+
+DWORD WINAPI RecordedTlsAlloc() {
+    const DWORD index = FromKernel<TlsAllocFunction>("TlsAlloc")();
+    if (index == TLS_OUT_OF_INDEXES) return index;
+    for (std::atomic<DWORD>& slot : takenSlots) {
+        DWORD empty = 0;
+        if (slot.compare_exchange_strong(empty, index + 1)) break;
+    }
+    return index;
+}
+
+BOOL WINAPI RecordedTlsFree(DWORD index) {
+    if (index != TLS_OUT_OF_INDEXES) {
+        for (std::atomic<DWORD>& slot : takenSlots) {
+            if (slot.load() == ((index + 1) | kGivenBack)) return TRUE;
+            DWORD taken = index + 1;
+            if (slot.compare_exchange_strong(taken, 0)) break;
+        }
+    }
+    return FromKernel<TlsFreeFunction>("TlsFree")(index);
+}
+
+void GiveSlotsBack() {
+    const auto free = FromKernel<TlsFreeFunction>("TlsFree");
+    for (std::atomic<DWORD>& slot : takenSlots) {
+        const DWORD taken = slot.fetch_or(kGivenBack);
+        if (taken != 0 && (taken & kGivenBack) == 0) free(taken - 1);
+    }
+}
+
 class RuntimeRelease {
 public:
     RuntimeRelease() noexcept {}
     RuntimeRelease(const RuntimeRelease&) = delete;
     RuntimeRelease& operator=(const RuntimeRelease&) = delete;
-    ~RuntimeRelease() { __gnu_cxx::__freeres(); }
+    ~RuntimeRelease() {
+        __gnu_cxx::__freeres();
+        GiveSlotsBack();
+    }
 };
 
-// Made first, so destroyed last: no destructor of the library can throw after the reserve is gone.
+// Made first, so destroyed last: no destructor of the library can throw after the reserve is gone,
+// nor use the runtime's thread records after their slot is.
 __attribute__((init_priority(101))) RuntimeRelease release;
 
 }  // namespace
+
+// Every call of TlsAlloc and TlsFree in this library, the runtime's among them, goes through the
+// entry that the linker would otherwise fill from kernel32's import library. On x86 the compiler
+// decorates the names of imported functions with the bytes of their arguments.
+#ifdef _WIN64
+#define IMPORT_ENTRY(function, argumentBytes) "__imp_" #function
+#else
+#define IMPORT_ENTRY(function, argumentBytes) "__imp__" #function "@" #argumentBytes
+#endif
+
+extern "C" {
+extern const TlsAllocFunction tlsAllocEntry asm(IMPORT_ENTRY(TlsAlloc, 0));
+extern const TlsFreeFunction tlsFreeEntry asm(IMPORT_ENTRY(TlsFree, 4));
+constinit const TlsAllocFunction tlsAllocEntry = RecordedTlsAlloc;
+constinit const TlsFreeFunction tlsFreeEntry = RecordedTlsFree;
+}
