@@ -6,7 +6,9 @@
 // - the thread-storage slot in which its thread library keeps a record of each thread, taken at the
 //   first use and never given back. A process has little more than a thousand slots; a host that
 //   reloads a server some hundreds of times would exhaust them, and the runtime then aborts.
-// The library gives both back once its last destructor has run.
+// The library gives the reserve back in its last destructor, and the slots after the runtime has
+// ended: on x86 the unwinder still takes the thread library's locks when it lets go of this
+// library's frames, after every destructor.
 #include <windows.h>
 
 #include <atomic>
@@ -57,7 +59,7 @@ BOOL WINAPI RecordedTlsFree(DWORD index) {
     return FromKernel<TlsFreeFunction>("TlsFree")(index);
 }
 
-void GiveSlotsBack() {
+void GiveSlotsBack() noexcept {
     const auto free = FromKernel<TlsFreeFunction>("TlsFree");
     for (std::atomic<DWORD>& slot : takenSlots) {
         const DWORD taken = slot.fetch_or(kGivenBack);
@@ -70,17 +72,24 @@ public:
     RuntimeRelease() noexcept {}
     RuntimeRelease(const RuntimeRelease&) = delete;
     RuntimeRelease& operator=(const RuntimeRelease&) = delete;
-    ~RuntimeRelease() {
-        __gnu_cxx::__freeres();
-        GiveSlotsBack();
-    }
+    ~RuntimeRelease() { __gnu_cxx::__freeres(); }
 };
 
-// Made first, so destroyed last: no destructor of the library can throw after the reserve is gone,
-// nor use the runtime's thread records after their slot is.
+// Made first, so destroyed last: no destructor of the library can throw after the reserve is gone.
 __attribute__((init_priority(101))) RuntimeRelease release;
 
 }  // namespace
+
+// The runtime's own entry, which runs the destructors and ends the runtime at the unload.
+extern "C" BOOL WINAPI DllMainCRTStartup(HINSTANCE module, DWORD reason, void* reserved);
+
+// The library's entry point (set in clib/CMakeLists.txt). At the end of the process the slots go
+// with it anyway.
+extern "C" BOOL WINAPI LibraryEntry(HINSTANCE module, DWORD reason, void* reserved) {
+    const BOOL done = DllMainCRTStartup(module, reason, reserved);
+    if (reason == DLL_PROCESS_DETACH && reserved == nullptr) GiveSlotsBack();
+    return done;
+}
 
 // Every call of TlsAlloc and TlsFree in this library, the runtime's among them, goes through the
 // entry that the linker would otherwise fill from kernel32's import library. On x86 the compiler

@@ -1,69 +1,21 @@
 // A host may unload every server that it no longer uses and load it again, any number of times.
-#include <optional>
-#include <vector>
-
-#include "clib/text.h"
+#include "sim/bench/reloads.h"
 #include "sim/bench/resources.h"
 #include "tests/support/fixture.h"
-#include "tests/support/intercept.h"
 
-namespace {
+namespace bench {
 
-struct ServerCase {
-    std::string name;
-    std::vector<std::string> classes;
-};
-
-const ServerCase kServers[] = {
-    {"KorvexController", {"Controller", "ZephCom", "ZephDDE"}},
-    {"KorvexIlvon", {"ZephScan", "ZephIlvonFixed"}},
-    {"KorvexJoystick", {"ZephJoystick"}},
-    {"KorvexKVR", {"ZephKVR"}},
-    {"KorvexLift", {"ZephLift"}},
-    {"KorvexOOI", {"OOISpec"}},
-    {"KorvexPID", {"ZephPID"}},
-    {"KorvexPort", {"ZephPort"}},
-    {"KorvexSpectrograph", {"ZephSpectrograph", "JobinYvonController"}},
-    {"KorvexTelescope", {"Telescope", "ZephOptimize"}},
-    {"KorvexTools", {"ZephTools"}},
-    {"KorvexTriax", {"ZephTriax"}},
-};
-
-constexpr char kLink[] = "KorvexController.dll";
-
-void WINAPI NoWait(DWORD) {}
-
-void PrintTo(const ServerCase& server, std::ostream* out) {
+void PrintTo(const Server& server, std::ostream* out) {
     *out << server.name;
 }
 
-class ReloadTest : public test::Fixture, public testing::WithParamInterface<ServerCase> {
+}  // namespace bench
+
+namespace {
+
+class ReloadTest : public test::Fixture, public testing::WithParamInterface<bench::Server> {
 protected:
-    // Without lines, so that a round costs no more than the load itself.
-    ReloadTest() {
-        test::WriteSettings("COMMUNICATION32", {{"Com", ""}});
-        test::WriteSettings("JobinYvon", {{"Port", ""}});
-    }
-
-    // Creates and releases an object of each class, and lets the server go.
-    void Round() const {
-        std::vector<com::Ptr<IDispatch>> objects;
-        for (const std::string& name : server.classes) {
-            objects.push_back(com::CreateByProgId(text::Widen(server.name + "." + name).c_str()));
-        }
-        {
-            // Each object of the link waits a tenth of a second as it goes, which over so many
-            // rounds would take minutes, and has nothing to do with the load.
-            std::optional<test::Intercept> quickParting;
-            if (GetModuleHandleA(kLink) != nullptr) quickParting.emplace(kLink, "Sleep", NoWait);
-            objects.clear();
-        }
-        CoFreeUnusedLibrariesEx(0, 0);
-        ASSERT_EQ(GetModuleHandleA(file.c_str()), nullptr);
-    }
-
-    const ServerCase& server = GetParam();
-    const std::string file = server.name + ".dll";
+    ReloadTest() { EXPECT_TRUE(bench::TakeLinesOut()); }
 };
 
 // A process has little more than a thousand slots, so a server that lost one at each load would
@@ -77,16 +29,16 @@ TEST_P(ReloadTest, TakesNoThreadSlotsNorThreadsForGood) {
         const bench::Resources resources = bench::CountResources();
         return std::pair(resources.threadSlots, resources.threads);
     };
-    for (int round = 0; round < kWarmUpRounds; ++round) ASSERT_NO_FATAL_FAILURE(Round());
+    for (int round = 0; round < kWarmUpRounds; ++round) ASSERT_TRUE(bench::Reload(GetParam()));
     const auto before = held();
     for (int round = 1; round <= kRounds; ++round) {
-        ASSERT_NO_FATAL_FAILURE(Round());
+        ASSERT_TRUE(bench::Reload(GetParam())) << "round " << round;
         if (round % kRoundsBetweenCounts != 0) continue;
         ASSERT_EQ(held(), before) << "after " << round;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, ReloadTest, testing::ValuesIn(kServers),
+INSTANTIATE_TEST_SUITE_P(All, ReloadTest, testing::ValuesIn(bench::Servers()),
                          [](const auto& test) { return test.param.name; });
 
 }  // namespace
