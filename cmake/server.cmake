@@ -58,7 +58,6 @@ function(korvex_server name)
     set(kind SHARED)
   endif()
   add_library(${name} ${kind} $<TARGET_OBJECTS:${name}_code> $<TARGET_OBJECTS:clib_exports>
-              $<TARGET_OBJECTS:clib_unload>
               ${resources} ${PROJECT_SOURCE_DIR}/cmake/server.def)
-  target_link_libraries(${name} PRIVATE clib ${arg_LIBRARIES})
+  target_link_libraries(${name} PRIVATE clib_unload clib ${arg_LIBRARIES})
 endfunction()

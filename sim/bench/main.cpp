@@ -14,6 +14,7 @@
 #include "idl/KorvexTriax.h"
 #include "idl/Outside.h"
 #include "sim/bench/figure.h"
+#include "sim/bench/reloads.h"
 #include "sim/bench/resources.h"
 #include "sim/journal.h"
 #include "sim/station.h"
@@ -71,32 +72,36 @@ public:
                               cycles(kCycles - kWarmUpCycles), floor);
     }
 
-    // A host may unload every server that it no longer uses and load it again later.
-    static bool Reloads() {
-        constexpr int kLoads = 200;
-        constexpr const char* kServers[] = {
-            "KorvexController",   "KorvexIlvon",     "KorvexJoystick", "KorvexKVR",
-            "KorvexLift",         "KorvexOOI",       "KorvexPID",      "KorvexPort",
-            "KorvexSpectrograph", "KorvexTelescope", "KorvexTools",    "KorvexTriax",
-        };
+    // A host may unload every server that it no longer uses and load it again later. Comes last,
+    // because it lets go of the bench's own link.
+    bool Reloads() {
+        constexpr int kWarmUpRounds = 10;
+        constexpr int kRounds = 1200;
+        std::puts("1200 rounds of creating, releasing and unloading every server take minutes");
         // Wine's own libraries lose handles when they are unloaded: 12 a load for winmm, 1 for
         // comdlg32. Held here, they stay loaded, and only what the servers do themselves counts.
         const com::Library platform[] = {com::Library(LoadLibraryA("winmm.dll")),
                                          com::Library(LoadLibraryA("comdlg32.dll")),
                                          com::Library(LoadLibraryA("shell32.dll"))};
-        const auto loads = [&](int count) {
+        link_.Reset();
+        if (!TakeLinesOut()) com::Raise(E_FAIL);
+        const auto rounds = [](int count) {
             for (int i = 0; i < count; ++i) {
-                for (const char* server : kServers) {
-                    const com::Library library(
-                        LoadLibraryA((std::string(server) + ".dll").c_str()));
-                    if (!library) com::RaiseLastError();
+                for (const Server& server : Servers()) {
+                    if (!Reload(server)) com::Raise(E_FAIL);
                 }
             }
             return CountResources();
         };
-        const Resources floor = loads(1);
-        return ReportNoGrowth("Handles after 200 loads of every server and after 1", loads(kLoads),
-                              floor);
+        const Resources floor = rounds(kWarmUpRounds);
+        const Resources end = rounds(kRounds);
+        const bool reached[] = {
+            Report("Thread slots after 1200 reloads of every server, after 10", end.threadSlots,
+                   floor.threadSlots, "", 1.0),
+            Report("Threads", end.threads, floor.threads, "", 1.0),
+            ReportNoGrowth("Handles", end, floor),
+        };
+        return std::ranges::all_of(reached, std::identity());
     }
 
     // The handles and the heap at the end of a run, each against its figure after the warm-up.

@@ -5,6 +5,7 @@
 #include <tlhelp32.h>
 
 #include <array>
+#include <vector>
 
 #include "clib/com/handle.h"
 
@@ -45,6 +46,10 @@ int CountWindows(HWND parent) {
     return count;
 }
 
+// What a process may hand out in all: the slots in its threads' own blocks and those of the block
+// that it adds later.
+constexpr int kThreadSlots = TLS_MINIMUM_AVAILABLE + 1024;
+
 void AddHeap(HANDLE heap, Resources& total) {
     HeapLock(heap);
     for (PROCESS_HEAP_ENTRY entry{}; HeapWalk(heap, &entry);) {
@@ -57,9 +62,17 @@ void AddHeap(HANDLE heap, Resources& total) {
 
 }  // namespace
 
+int CountTakenThreadSlots() {
+    std::vector<DWORD> free;
+    free.reserve(kThreadSlots);
+    for (DWORD index; (index = TlsAlloc()) != TLS_OUT_OF_INDEXES;) free.push_back(index);
+    for (const DWORD index : free) TlsFree(index);
+    return kThreadSlots - static_cast<int>(free.size());
+}
+
 Resources CountResources() {
     Resources total{CountHandles(), CountThreads(),
-                    CountWindows(nullptr) + CountWindows(HWND_MESSAGE)};
+                    CountWindows(nullptr) + CountWindows(HWND_MESSAGE), CountTakenThreadSlots()};
     std::array<HANDLE, 64> heaps{};
     GetProcessHeaps(heaps.size(), heaps.data());
     for (const HANDLE heap : heaps) {

@@ -1,0 +1,25 @@
+// What a host does that unloads every server that it no longer uses and loads it again later.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct Server {
+    std::string name;
+    std::vector<std::string> classes;
+};
+
+// The twelve servers, each with its classes.
+const std::vector<Server>& Servers();
+
+// Takes the serial lines of the station's link and of the spectrograph out of the settings, so that
+// an object is quick to make. False when a setting could not be written.
+bool TakeLinesOut();
+
+// Creates an object of each class of the server, releases them and frees the unused libraries;
+// false when the server stays loaded.
+bool Reload(const Server& server);
+
+}  // namespace bench
