@@ -145,6 +145,7 @@ bool CComm::Open(const std::string& name, int baud, bool rtsHandshake) {
 bool CComm::Configure(int baud, bool rtsHandshake) {
     const auto fail = [this](const char* context) {
         const DWORD error = GetLastError();
+        NoteFailure(error);
         ReportError(context, error);
         return false;
     };

@@ -51,6 +51,12 @@ private:
     bool missing_ = false;
 };
 
+// The line has gone: the next start-up opens the port again.
+void LetGo() {
+    LinkPort.Abandon();
+    ForgetStartUp();
+}
+
 void GoOffline() {
     LinkOffline = true;
     LinkInitialized = true;
@@ -84,13 +90,15 @@ void TeachBaudRate(CControllerCom& link, StartUpPort& port) {
         Greet(link);
         SendBaudRate(link, port.settings.baud);
     }
-    port.Reopen(port.settings.baud, false);
+    if (!port.HasGone()) port.Reopen(port.settings.baud, false);
 }
 
 bool StartBox(CControllerCom& link, StartUpPort& port, const com::Ptr<IStatusWindow>& status) {
     com::Call(status, &IStatusWindow::ShowText, "Initializing Ilvon controller...");
     if (!Greet(link)) {
         TeachBaudRate(link, port);
+        // An open of a device that has gone would find it in working order again.
+        if (port.HasGone()) return false;
         if (!Greet(link)) {
             com::Call(status, &IStatusWindow::ShowText,
                       "Ilvon controller initialization faild! Please check cabels.");
@@ -99,7 +107,7 @@ bool StartBox(CControllerCom& link, StartUpPort& port, const com::Ptr<IStatusWin
     }
     if (port.settings.handshake) {
         link.Send("SCTS\r", true);
-        if (!port.Reopen(port.settings.baud, true)) return false;
+        if (port.HasGone() || !port.Reopen(port.settings.baud, true)) return false;
     }
     link.SendWaitReply("", kBlankLineTimeout);
     link.SendWaitReply("", kBlankLineTimeout);
@@ -120,8 +128,9 @@ bool CControllerCom::Init() {
     if (!LinkInitialized) {
         StartErrorLog(settings);
         if (!LinkPort.Open(line.device, line.baud, false)) {
-            // First, because the host runs on while the box is up and may make another object.
-            GoOffline();
+            // First, because the host runs on while the box is up and may make another object. A
+            // device that opened and went while it was set up is tried again by the next one.
+            port.HasGone() ? LetGo() : GoOffline();
             ui::ShowMessage(nullptr, text::Format("Error opening %s!", line.device.c_str()),
                             ui::AppTitle(), MB_OK);
             return false;
@@ -135,8 +144,7 @@ bool CControllerCom::Init() {
     com::Guard([&] { started = StartBox(*this, port, status); });
     // Wherever the line went, the next start-up opens it again, also under the same name.
     if (port.HasGone()) {
-        LinkPort.Abandon();
-        ForgetStartUp();
+        LetGo();
         return false;
     }
     if (!started) GoOffline();

@@ -227,7 +227,9 @@ TEST_F(StartUpTest, AnErrorInTheExchangeIsNoSuccess) {
 // has gone out, or at one of the port's opens, or at the settings that an open applies. From then
 // on every call on it fails, with the errors that a pty whose far end has gone gives.
 struct Pull {
-    enum Moment { kAtWrite, kAfterWrite, kAtOpen, kAtSettings } moment;
+    // The last: only the settings fail, with an error that tells of the loss, and a look at the
+    // line still answers, as some drivers do.
+    enum Moment { kAtWrite, kAfterWrite, kAtOpen, kAtSettings, kSettingsOnly } moment;
     int count;  // of the write, the open or the settings, from 1
     int heard;  // lines of the conversation below that reach the box first
 };
@@ -285,8 +287,11 @@ int settingsApplied = 0;
 
 BOOL WINAPI ApplyToPulled(HANDLE device, DCB* settings) {
     const bool ours = settings->fDtrControl == DTR_CONTROL_ENABLE;  // not the ones put back
-    if (ours && pull.moment == Pull::kAtSettings && ++settingsApplied == pull.count) pulled = true;
-    if (!pulled) return SetCommState(device, settings);
+    const bool now = ours && ++settingsApplied == pull.count;
+    if (now && pull.moment == Pull::kAtSettings) pulled = true;
+    if (!pulled && !(now && pull.moment == Pull::kSettingsOnly)) {
+        return SetCommState(device, settings);
+    }
     SetLastError(ERROR_GEN_FAILURE);
     return FALSE;
 }
@@ -300,6 +305,10 @@ TEST_P(PulledInTheStartUpTest, FailsAndLeavesTheStartUpToTheNextObject) {
     const auto link = Connect();
     pull = GetParam();
     box.Expect({kTeachingStartUp.begin(), kTeachingStartUp.begin() + pull.heard});
+    // The first open is the one that tells when it fails.
+    if (pull.moment == Pull::kSettingsOnly && pull.count == 1) {
+        user.Expect({"Error opening " + text::Upper(box.Port()) + "!", "KorvexController"});
+    }
     {
         const test::Intercept writing(kServer, "WriteFile", WriteToPulled);
         const test::Intercept reading(kServer, "ReadFile", ReadFromPulled);
@@ -335,12 +344,16 @@ const Pull kPulls[] = {
     {Pull::kAfterWrite, 8, 8},    // the handshake command's echo
     {Pull::kAtOpen, 4, 8},        // the open with the handshake
     {Pull::kAtSettings, 4, 8},    // the handshake's settings
+    {Pull::kSettingsOnly, 1, 0},  // the first open's settings
+    {Pull::kSettingsOnly, 2, 2},  // those at the box's own rate
+    {Pull::kSettingsOnly, 4, 8},  // the handshake's
     {Pull::kAtWrite, 9, 8},       // the first blank line
     {Pull::kAfterWrite, 10, 10},  // the second blank line's echo
 };
 
 std::string NameOf(const testing::TestParamInfo<Pull>& info) {
-    constexpr const char* kMoments[] = {"AtWrite", "AfterWrite", "AtOpen", "AtSettings"};
+    constexpr const char* kMoments[] = {"AtWrite", "AfterWrite", "AtOpen", "AtSettings",
+                                        "SettingsOnly"};
     return kMoments[info.param.moment] + std::to_string(info.param.count);
 }
 
