@@ -151,7 +151,11 @@ bool CControllerCom::WaitReady() {
         while (!IsScanReady()) Sleep(kScanPollPeriod);
         return true;
     }
-    if (!Mentions(SendWaitReply("XSTP 1", kReplyTimeout), "moving")) return true;
+    const std::string reply = SendWaitReply("XSTP 1", kReplyTimeout);
+    // A question that did not go out, or a reply that its time-out cut, tells nothing of the
+    // motors; a box that stays silent is taken at its silence.
+    if (State() != CComm::kNoError) return false;
+    if (!Mentions(reply, "moving")) return true;
     return text::Contains(Whole(Receive(kNoTimeout)), "OK");
 }
 

@@ -136,6 +136,24 @@ TEST_F(ControllerTest, WaitReadyTakesNoCutLineForTheEndOfAMove) {
     EXPECT_EQ(State(), 1);
 }
 
+// Only a whole reply to the question about the motors, or silence, can say that they stand.
+TEST_F(ControllerTest, WaitReadyIsNoSuccessWithoutAWholeReplyAboutTheMotors) {
+    const std::pair<const char*, long> cases[] = {
+        {"stop", 0}, {"Mov", 0}, {"M", 0}, {"", 1}, {"stopped\r", 1}};
+    for (const auto& [reply, result] : cases) {
+        box.Expect({{"XSTX", "idle"}});
+        box.ExpectBytes({{"XSTP 1\r", std::string("XSTP 1\r") + reply}});
+        EXPECT_EQ(Call(link, &IController::WaitReady), result) << reply;
+        box.Verify();
+        if (result == 0) {
+            EXPECT_EQ(State(), 1);
+        }
+    }
+    sim::Unplug(sim::Cable::kController);
+    EXPECT_EQ(Call(link, &IController::WaitReady), 0);
+    EXPECT_EQ(State(), 2);
+}
+
 TEST_F(ControllerTest, ReadsTheBoxesState) {
     box.Expect({{"XSTA", "STATE\rIDLE\rOK"},
                 {"XSTA", "RUN"},
