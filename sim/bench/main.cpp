@@ -68,8 +68,16 @@ public:
             return CountResources();
         };
         const Resources floor = cycles(kWarmUpCycles);
-        return ReportNoGrowth("OOISpec: handles after 300 cycles and after 10",
-                              cycles(kCycles - kWarmUpCycles), floor);
+        const Resources end = cycles(kCycles - kWarmUpCycles);
+        // A scan runs its progress window on a thread of its own. A lock of the thread library
+        // makes its event when two threads first contend for it, at whichever cycle that
+        // happens, and keeps it: a few handles that come once, where a leak would come with
+        // every cycle.
+        constexpr double kLazyEvents = 3;
+        const bool handles =
+            Report("OOISpec: handles after 300 cycles and after 10", end.handles, floor.handles, "",
+                   (floor.handles + kLazyEvents) / floor.handles);
+        return Report("Heap", end.heapBytes, floor.heapBytes, "bytes", 1.0) && handles;
     }
 
     // A host may unload every server that it no longer uses and load it again later. Comes last,
@@ -110,13 +118,6 @@ public:
              serverRounds, kKept);
         Show("Heap", sample.heapBytes, floor.heapBytes, "bytes", serverRounds, kKept);
         return std::ranges::all_of(reached, std::identity());
-    }
-
-    // The handles and the heap at the end of a run, each against its figure after the warm-up.
-    static bool ReportNoGrowth(const char* handlesLine, const Resources& end,
-                               const Resources& floor) {
-        const bool handles = Report(handlesLine, end.handles, floor.handles, "", 1.0);
-        return Report("Heap", end.heapBytes, floor.heapBytes, "bytes", 1.0) && handles;
     }
 
 private:
