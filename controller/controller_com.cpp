@@ -28,9 +28,7 @@ public:
     LinkHold(const LinkHold&) = delete;
     LinkHold& operator=(const LinkHold&) = delete;
     ~LinkHold() {
-        if (!LinkPort.IsLost()) return;
-        LinkPort.Abandon();
-        ForgetStartUp();
+        if (LinkPort.IsLost()) LetGoOfTheLine();
     }
 
 private:

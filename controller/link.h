@@ -22,3 +22,10 @@ inline void ForgetStartUp() {
     LinkInitialized = false;
     LinkOffline = false;
 }
+
+// Lets go of a line whose device has gone, so that the next start-up opens it again, also when
+// the device comes back under the same name.
+inline void LetGoOfTheLine() {
+    LinkPort.Abandon();
+    ForgetStartUp();
+}

@@ -51,12 +51,6 @@ private:
     bool missing_ = false;
 };
 
-// The line has gone: the next start-up opens the port again.
-void LetGo() {
-    LinkPort.Abandon();
-    ForgetStartUp();
-}
-
 void GoOffline() {
     LinkOffline = true;
     LinkInitialized = true;
@@ -130,7 +124,7 @@ bool CControllerCom::Init() {
         if (!LinkPort.Open(line.device, line.baud, false)) {
             // First, because the host runs on while the box is up and may make another object. A
             // device that opened and went while it was set up is tried again by the next one.
-            port.HasGone() ? LetGo() : GoOffline();
+            port.HasGone() ? LetGoOfTheLine() : GoOffline();
             ui::ShowMessage(nullptr, text::Format("Error opening %s!", line.device.c_str()),
                             ui::AppTitle(), MB_OK);
             return false;
@@ -144,7 +138,7 @@ bool CControllerCom::Init() {
     com::Guard([&] { started = StartBox(*this, port, status); });
     // Wherever the line went, the next start-up opens it again, also under the same name.
     if (port.HasGone()) {
-        LetGo();
+        LetGoOfTheLine();
         return false;
     }
     if (!started) GoOffline();
