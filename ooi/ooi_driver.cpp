@@ -3,9 +3,30 @@
 
 #include "clib/com/error.h"
 #include "clib/host_spectrum.h"
-#include "clib/scope_exit.h"
 
 const HRESULT COOIDriver::kNotBound = HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_AVAILABLE);
+
+namespace {
+
+// Runs a change, and then the settling that brings the object back where it belongs, also when the
+// change raises. Unlike a scope guard's, a failure of the settling is not dropped: the object has
+// then lost its driver, and the caller must not be told that all went well. When both fail, the
+// change's failure is the one that the caller hears of.
+template <class Change, class Settle>
+void ChangeThenSettle(Change change, Settle settle) {
+    try {
+        change();
+    } catch (...) {
+        try {
+            settle();
+        } catch (...) {
+        }
+        throw;
+    }
+    settle();
+}
+
+}  // namespace
 
 COOIDriver::COOIDriver() : settings_(last_scan::kSection) {
     Open();
@@ -50,16 +71,19 @@ COOIDriver::Outcome COOIDriver::ChangeSerial(const std::string& serial) {
     // Unless the new serial is taken, the object goes back to its former key, and to the copy that
     // it had loaded.
     Outcome outcome = Outcome::kRefused;
-    const ScopeExit settleKey([&] {
-        if (outcome == Outcome::kDone) return;
-        key_ = former;
-        if (!IsLoaded() || binding_.Key() != key_) ReturnTo(formerSlot);
-    });
-    if (binding_.Key() == key_) {
-        outcome = SetCurrentSerial() ? Outcome::kDone : Outcome::kRefused;
-    } else {
-        outcome = Rebind();
-    }
+    ChangeThenSettle(
+        [&] {
+            if (binding_.Key() == key_) {
+                outcome = SetCurrentSerial() ? Outcome::kDone : Outcome::kRefused;
+            } else {
+                outcome = Rebind();
+            }
+        },
+        [&] {
+            if (outcome == Outcome::kDone) return;
+            key_ = former;
+            if (!IsLoaded() || binding_.Key() != key_) ReturnTo(formerSlot);
+        });
     return outcome;
 }
 
@@ -113,19 +137,24 @@ void COOIDriver::SetDeviceType(int type) {
     const std::optional<size_t> formerSlot = binding_.LoadedSlot();
     // Unless the type is taken, this object goes back to the users of its former type, and to the
     // copy that it had loaded. An object that is not loaded tries once more under its key.
-    const ScopeExit settleKey([this, formerSlot] {
-        key_.deviceType = deviceType_;
-        if (!IsLoaded() || binding_.Key() != key_) ReturnTo(formerSlot);
-    });
-    // An unknown type changes no key, and loading anew would only lose the library's state.
-    const bool rebinds = known && type != deviceType_;
-    if (known) key_.deviceType = type;
-    // Only an object that had a driver loses something here; one without just stays as it is.
-    if (rebinds && Rebind() == Outcome::kNotBound && formerSlot) com::Raise(kNotBound);
-    if (!IsReady() || !known) return;
-    Configure(type);
-    deviceType_ = type;
-    if (rebinds && binding_.LoadedAnew()) RestoreCooler();
+    bool notBound = false;
+    ChangeThenSettle(
+        [&] {
+            // An unknown type changes no key, and loading anew would only lose the library's state.
+            const bool rebinds = known && type != deviceType_;
+            if (known) key_.deviceType = type;
+            // Only an object that had a driver loses something here; one without stays as it is.
+            notBound = rebinds && Rebind() == Outcome::kNotBound && formerSlot;
+            if (notBound || !IsReady() || !known) return;
+            Configure(type);
+            deviceType_ = type;
+            if (rebinds && binding_.LoadedAnew()) RestoreCooler();
+        },
+        [&] {
+            key_.deviceType = deviceType_;
+            if (!IsLoaded() || binding_.Key() != key_) ReturnTo(formerSlot);
+        });
+    if (notBound) com::Raise(kNotBound);
 }
 
 // Only what this object has itself sent, so that a cooler that nobody asked for stays as it is.

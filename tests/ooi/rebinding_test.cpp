@@ -10,6 +10,7 @@
 #include "clib/module_dir.h"
 #include "clib/text.h"
 #include "tests/ooi/ooi_fixture.h"
+#include "tests/support/intercept.h"
 
 namespace {
 
@@ -141,6 +142,53 @@ TEST_P(WayBackTest, OnlyAFormerCopyLoadedAnewIsTold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, WayBackTest, testing::ValuesIn(WayBackCases()),
+                         [](const auto& test) { return test.param.name; });
+
+// The copy of slot 2, the object's former one, can no longer be read.
+BOOL WINAPI ReadAllButTheFormerCopy(HANDLE file, void* data, DWORD size, DWORD* read,
+                                    OVERLAPPED* overlapped) {
+    std::string path(MAX_PATH, '\0');
+    path.resize(GetFinalPathNameByHandleA(file, path.data(), MAX_PATH, 0));
+    if (text::Lower(path).ends_with("ooidrv32_2.dll")) {
+        SetLastError(ERROR_READ_FAULT);
+        return FALSE;
+    }
+    return ReadFile(file, data, size, read, overlapped);
+}
+
+class BlockedWayBackTest : public WayBackTest {};
+
+// The change fails, and so does the way back to the former copy: the script hears of it, and the
+// object no longer has a driver to scan with. The others keep theirs.
+TEST_P(BlockedWayBackTest, FailsThePutAndLeavesTheObjectWithoutADriver) {
+    const WayBackCase& given = GetParam();
+    SetUpSlots(given.others);
+    std::vector<Control> fillers;
+    com::Handle held;
+    switch (given.failure) {
+        case Failure::kNoFreeSlot:
+            for (int filler = 1; filler <= 14; ++filler) {
+                fillers.push_back(Create(std::to_string(filler)));
+            }
+            break;
+        case Failure::kCopyDoesNotLoad:
+            test::Write(CopyPath(1), "damaged");
+            held = test::HoldOpen(CopyPath(1));
+            break;
+        case Failure::kSerialRefused:
+            sim::Refuse("OOIDrv32_1.SetSerial");
+            break;
+    }
+    const test::Intercept seam("KorvexOOI.dll", "ReadFile", ReadAllButTheFormerCopy);
+
+    EXPECT_EQ(PutAsScript(control, given.property, NewValueOf(given.property)),
+              HRESULT_FROM_WIN32(ERROR_READ_FAULT));
+    EXPECT_EQ(Call(control, &IOOISpec::get_USBSerial), "");
+    EXPECT_EQ(Scan(control), 0);
+    ExpectTwinsCoolerKept();
+}
+
+INSTANTIATE_TEST_SUITE_P(All, BlockedWayBackTest, testing::ValuesIn(WayBackCases()),
                          [](const auto& test) { return test.param.name; });
 
 struct ComingBackCase {
