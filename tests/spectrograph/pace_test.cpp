@@ -24,8 +24,14 @@ void WINAPI Pass(DWORD milliseconds) {
     now += milliseconds;
 }
 
-ULONGLONG WINAPI ReadClock() {
-    return now;
+BOOL WINAPI ReadClock(LARGE_INTEGER* count) {
+    count->QuadPart = static_cast<LONGLONG>(now);
+    return TRUE;
+}
+
+BOOL WINAPI ReadFrequency(LARGE_INTEGER* frequency) {
+    frequency->QuadPart = 1000;  // the clock counts ms
+    return TRUE;
 }
 
 // Bytes that arrive, unasked, a time after the host has sent something for the nth time.
@@ -187,7 +193,8 @@ protected:
     }
 
     test::Intercept pauses{"KorvexSpectrograph.dll", "Sleep", Pass};
-    test::Intercept ticks{"KorvexSpectrograph.dll", "GetTickCount64", ReadClock};
+    test::Intercept ticks{"KorvexSpectrograph.dll", "QueryPerformanceCounter", ReadClock};
+    test::Intercept rate{"KorvexSpectrograph.dll", "QueryPerformanceFrequency", ReadFrequency};
     test::SubstituteClass port{__uuidof(ZephCom), [] { return com::Make<PacedPort>(); }};
     com::Ptr<I> control;
 };
