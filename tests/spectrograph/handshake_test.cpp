@@ -12,13 +12,19 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 constexpr char kSilence = '.';
+// Reads that come back at once without a byte, after which a port whose device has gone would
+// fall silent, so that a line that waits for them to end does not hang the test.
+constexpr int kMaxEmptyReads = 10'000;
 
 struct PortScript {
     std::string answers;    // one byte for each ReadChar
     LONGLONG readTime = 0;  // how far each ReadChar that brings a byte moves the clock on
     bool opens = true;
     bool writes = true;
+    bool gone = false;  // once the answers are used up, every read comes back at once, empty
     HRESULT readOutcome = S_OK;
     std::string notes;
 } script;
@@ -55,10 +61,13 @@ public:
         return com::Guard([&] { name_ = text::Narrow(value); });
     }
     STDMETHODIMP Open(VARIANT_BOOL* result) override {
-        *result = script.opens;
+        *result = open_ = script.opens;
         return Note(text::Format("open(%s,%d)", name_.c_str(), baud_));
     }
-    STDMETHODIMP Close() override { return Note("close"); }
+    STDMETHODIMP Close() override {
+        open_ = false;
+        return Note("close");
+    }
     STDMETHODIMP ClearBuffers() override { return Note("clear"); }
     STDMETHODIMP Send(BSTR bytes, VARIANT_BOOL, VARIANT_BOOL* result) override {
         *result = script.writes;
@@ -74,6 +83,10 @@ public:
         return com::ReturnValue(line, "160");
     }
     STDMETHODIMP ReadChar(long timeout, char* byte) override {
+        // As a closed port does.
+        if ((!open_ || (script.gone && script.answers.empty())) && ++emptyReads_ < kMaxEmptyReads) {
+            return Note(text::Format("read%ld", timeout));
+        }
         if (!script.answers.empty() && script.answers.front() != kSilence) {
             *byte = script.answers.front();
             clock += script.readTime;
@@ -91,6 +104,8 @@ public:
 private:
     std::string name_ = "COM1";
     int baud_ = 9600;
+    bool open_ = false;
+    int emptyReads_ = 0;
 };
 
 const std::string kClear = "clear ";
@@ -133,6 +148,7 @@ TEST_F(HandshakeTest, FollowsItsThreePathsAndCountsItsTries) {
         {"...F", false, kProbe + kBlank + kBlank + kBlank},
         {"", false, kProbe + kBlank + kBlank + kBlank},
         {"xF", false, kProbe + kProbe},
+        {"\0F"s, false, kProbe + kProbe},
         {"xx", false, kProbe + kProbe},
         {"x..", false, kProbe + kProbe + kBlank},
         {".x.", false, kProbe + kBlank + kProbe},
@@ -259,6 +275,47 @@ TEST_F(HandshakeTest, LeavesTheLineFreeAfterEveryKindOfFailure) {
         return Call(Create(), &I::get_Wavelength);
     });
     EXPECT_EQ(otherThread.get(), 1303.0);
+}
+
+// A closed port comes back from every read at once without a byte, and so does an open one whose
+// device has gone. On a line that is switched off that is silence: its commands go out and are
+// not answered. On an open line it is no silence, and no command waits long for it to end.
+TEST_F(HandshakeTest, HearsSilenceOnALineSwitchedOffAndGivesUpOnADeviceThatHasGone) {
+    constexpr size_t kMaxReadsBeforeACommand = 70;
+    const auto reads = [](const std::string& notes) {
+        size_t count = 0;
+        for (size_t at = notes.find("read"); at != std::string::npos;
+             at = notes.find("read", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    const auto control = CreateAwake();
+    test::WriteSettings("JobinYvon", {{"Port", " "}});
+    EXPECT_EQ(Call(control, &I::InitJYSerial), 1);
+    TakeNotes();
+    EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
+    Call(control, &I::put_Grating, 0);
+    EXPECT_EQ(Call(control, &I::get_Grating), 1);
+    EXPECT_EQ(TakeNotes(), "H 0 <0D> a 0 <0D> ");
+
+    test::WriteSettings("JobinYvon", {{"Port", "COM1"}});
+    script = {.answers = "F.o"};
+    EXPECT_EQ(Call(control, &I::InitJYSerial), 1);
+    TakeNotes();
+    script = {.gone = true};
+    EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
+    std::string notes = TakeNotes();
+    EXPECT_EQ(notes.find('H'), std::string::npos);
+    EXPECT_LE(reads(notes), kMaxReadsBeforeACommand);
+
+    // Gone while the grating moves: no poll goes out, and the wait ends after a few.
+    script = {.answers = ".o", .gone = true};
+    Call(control, &I::put_Grating, 0);
+    EXPECT_EQ(Call(control, &I::get_Grating), 1);
+    notes = TakeNotes();
+    EXPECT_EQ(notes.find('l'), std::string::npos);
+    EXPECT_LE(reads(notes), 2 + 5 * kMaxReadsBeforeACommand);
 }
 
 }  // namespace
