@@ -203,7 +203,7 @@ protected:
         device.strays.clear();
         device.instead.reset();
         device.failing.reset();
-        now += 10'000;
+        now = std::max({now + 10'000, device.stillAt, device.gratingStillAt});
         Call(control, &I::get_Wavelength);
         device.position = device.target = kStart;
         device.sent.clear();
@@ -288,6 +288,8 @@ TEST_F(PaceTest, LeavesAMoveOnlyWhenTheMotorStandsAndNeverSendsItTwice) {
         int nth;
         std::string answering;
     } steps[] = {{"H0\r", 1, "H0"}, {"F0,160\r", 1, "F0,160"}, {"E", 1, "E"}, {"E", 4, "E"}};
+    // 1000 as "10" and a NUL for the third digit: no position, not 10.
+    const std::string kNulForADigit = "o10"s + '\0' + "0\r";
     for (const auto& [after, nth, answering] : steps) {
         for (const ULONGLONG delay : {0ULL, 3ULL, 4ULL, 400ULL}) {
             for (const std::string& bytes : {"0"s, "o"s, "q"s, "z"s, "\r"s, "00\r"s, "\0"s}) {
@@ -298,7 +300,7 @@ TEST_F(PaceTest, LeavesAMoveOnlyWhenTheMotorStandsAndNeverSendsItTwice) {
             }
         }
         for (const ULONGLONG delay : {3ULL, 299ULL, 301ULL, 4990ULL, 5010ULL}) {
-            for (const std::string& bytes : {"\0"s, "o\0"s, "\0\0"s, "x"s}) {
+            for (const std::string& bytes : {"\0"s, "o\0"s, "\0\0"s, "x"s, kNulForADigit}) {
                 SCOPED_TRACE(answering + text::Format(" %d, +%llu instead: ", nth, delay) +
                              Shown(bytes));
                 device.instead = {answering, nth, delay, bytes};
