@@ -168,7 +168,9 @@ bool JobinYvonLink::SelectGrating(long grating) {
 JobinYvonLink::Sent JobinYvonLink::SendCommand(std::string_view command, int timeout,
                                                Deadline budget) {
     const std::lock_guard lock(SerialMutex);
-    if (!SerialReady || !line_->BringInStep(budget)) return Sent::kNot;
+    if (!SerialReady || !SerialLine::TimeLeft(budget) || !line_->BringInStep(budget)) {
+        return Sent::kNot;
+    }
     // A write that the port reports failed may still have put its byte on the line, and a command
     // of which a part went out may be taken for another. So the rest is never sent, and whatever
     // the spectrograph says to it is no acknowledgement.
