@@ -21,7 +21,6 @@ constexpr char kInitialise = 'A';
 constexpr int kCommandTimeout = 5000;
 constexpr int kInitialiseTimeout = 100'000;
 constexpr int kReplyTimeout = 300;
-constexpr int kNoWait = 1;  // the shortest read; 0 would wait without limit
 // A wait for a motor gives up when no poll has told the motor's state for this many polls in a
 // row or for this long, twice the time that the spectrograph gets for any answer. Each poll gets
 // only what is left of that time, so that one poll cannot stretch it far.
@@ -179,12 +178,9 @@ JobinYvonLink::Sent JobinYvonLink::SendCommand(std::string_view command, int tim
         return Sent::kUncertain;
     }
     const int left = SerialLine::TimeLeft(budget).value_or(0);
-    if (left == 0) {
-        line_->Disturbed();
-        return Sent::kUncertain;
-    }
     const std::optional<char> reply =
-        line_->ReadReply(std::min(timeout, left), SerialLine::Owed::kUnknown);
+        left > 0 ? line_->ReadReply(std::min(timeout, left), SerialLine::Owed::kUnknown)
+                 : std::nullopt;
     if (reply == kAcknowledged) return Sent::kAcknowledged;
     if (!reply && left >= timeout) return Sent::kUnanswered;
     line_->Disturbed();
@@ -252,9 +248,9 @@ JobinYvonLink::Motor JobinYvonLink::IsBusy(char poll, Deadline budget) {
     if (sent == Sent::kUnanswered) return Motor::kStill;
     if (sent != Sent::kAcknowledged) return Motor::kUnknown;
 
-    const int left = SerialLine::TimeLeft(budget).value_or(kNoWait);
-    const std::optional<char> state =
-        line_->ReadReply(std::clamp(left, kNoWait, kReplyTimeout), SerialLine::Owed::kOneByte);
+    const int left = SerialLine::TimeLeft(budget).value_or(SerialLine::kNoWait);
+    const std::optional<char> state = line_->ReadReply(
+        std::clamp(left, SerialLine::kNoWait, kReplyTimeout), SerialLine::Owed::kOneByte);
     if (!state) return Motor::kUnknown;
     if (state != kMoving && state != kStandingStill) {
         line_->Disturbed();

@@ -22,8 +22,6 @@ constexpr int kQuietTime = 200;
 // of the spectrograph, a position line, is a dozen bytes, and this is several of them.
 constexpr int kMaxQuietening = 2000;
 constexpr int kMaxDiscarded = 64;
-// The shortest wait for a byte; 0 would wait without limit.
-constexpr int kNoWait = 1;
 
 // The port object writes the result only when a byte came. A byte other than this one therefore
 // came for certain; this one, which the spectrograph never sends, is told from an untouched result

@@ -15,6 +15,8 @@ public:
     // A point in time on the line's clock, in microseconds.
     using Deadline = ULONGLONG;
     static constexpr Deadline kNoDeadline = ULLONG_MAX;
+    // The shortest wait for a byte; 0 would wait without limit.
+    static constexpr int kNoWait = 1;
 
     // The line's one clock, for its deadlines and for telling a byte from a time-out alike. It has
     // to be finer than a read of 1 ms, which the system's tick count is not.
