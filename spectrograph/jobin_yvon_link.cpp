@@ -21,9 +21,11 @@ constexpr char kInitialise = 'A';
 constexpr int kCommandTimeout = 5000;
 constexpr int kInitialiseTimeout = 100'000;
 constexpr int kReplyTimeout = 300;
-// Polls of one wait whose exchange went wrong, after which the end of the wait counts as never
-// seen. Counted in all, not in a row, so that wrong answers between true ones end it too.
+// A wait for a motor gives up when no poll has told the motor's state for this many polls in a
+// row or for this long, twice the time that the spectrograph gets for any answer. Each poll gets
+// only what is left of that time, so that one poll cannot stretch it far.
 constexpr int kMaxUnknownPolls = 5;
+constexpr int kUnknownStretch = 10'000;
 
 constexpr char kDefaultPort[] = "COM1";
 constexpr int kDefaultBaud = 19200;
@@ -162,21 +164,31 @@ bool JobinYvonLink::SelectGrating(long grating) {
     return true;
 }
 
-JobinYvonLink::Sent JobinYvonLink::SendCommand(std::string_view command, int timeout) {
+JobinYvonLink::Sent JobinYvonLink::SendCommand(std::string_view command, int timeout,
+                                               Deadline budget) {
     const std::lock_guard lock(SerialMutex);
-    if (!SerialReady || !line_->BringInStep() ||
-        !std::ranges::all_of(command, [&](char byte) { return line_->SendChar(byte); })) {
+    if (!SerialReady || !SerialLine::TimeLeft(budget) || !line_->BringInStep(budget)) {
         return Sent::kNot;
     }
-    const char reply = line_->ReadReply(timeout, SerialLine::Owed::kUnknown);
+    // A write that the port reports failed may still have put its byte on the line, and a command
+    // of which a part went out may be taken for another. So the rest is never sent, and whatever
+    // the spectrograph says to it is no acknowledgement.
+    if (!std::ranges::all_of(command, [&](char byte) { return line_->SendChar(byte); })) {
+        line_->Disturbed();
+        return Sent::kUncertain;
+    }
+    const int left = SerialLine::TimeLeft(budget).value_or(0);
+    const std::optional<char> reply =
+        left > 0 ? line_->ReadReply(std::min(timeout, left), SerialLine::Owed::kUnknown)
+                 : std::nullopt;
     if (reply == kAcknowledged) return Sent::kAcknowledged;
-    if (reply == SerialLine::kSilence) return Sent::kUnanswered;
+    if (!reply && left >= timeout) return Sent::kUnanswered;
     line_->Disturbed();
-    return Sent::kDisturbed;
+    return Sent::kUncertain;
 }
 
-JobinYvonLink::Sent JobinYvonLink::SendCommandChar(char command, int timeout) {
-    return SendCommand({&command, 1}, timeout);
+JobinYvonLink::Sent JobinYvonLink::SendCommandChar(char command, int timeout, Deadline budget) {
+    return SendCommand({&command, 1}, timeout, budget);
 }
 
 std::optional<int> JobinYvonLink::Query(const std::string& command) {
@@ -194,10 +206,10 @@ bool JobinYvonLink::Move(const std::string& commandStart, std::optional<int> cur
                              &JobinYvonLink::IsMotorBusy);
 }
 
-// A command whose acknowledgement something else took the place of may still have been taken,
-// and a relative move sent again would go twice as far. So it is never sent again; it fails, but
-// only once the motor stands, so that the host does not go on while it may still be moving.
-bool JobinYvonLink::RunToEnd(const std::string& command, Motor (JobinYvonLink::*isBusy)()) {
+// A command that may have been taken although its exchange went wrong is never sent again: a
+// relative move sent twice goes twice as far. It fails, but only once the motor stands, so that
+// the host does not go on while it may still be moving.
+bool JobinYvonLink::RunToEnd(const std::string& command, Poll isBusy) {
     const Sent sent = SendCommand(command, kCommandTimeout);
     if (sent == Sent::kNot || sent == Sent::kUnanswered) return false;
     return AwaitStandstill(isBusy) && sent == Sent::kAcknowledged;
@@ -205,32 +217,41 @@ bool JobinYvonLink::RunToEnd(const std::string& command, Motor (JobinYvonLink::*
 
 // Only the spectrograph's own word ends the wait: a poll whose exchange went wrong tells nothing
 // of the motor. A spectrograph that does not answer at all counts as standing still, or the wait
-// would never end; one that keeps answering wrongly ends it as a wait whose end was never seen.
-bool JobinYvonLink::AwaitStandstill(Motor (JobinYvonLink::*isBusy)()) {
+// would never end; one that stops telling the motor's state ends it as a wait whose end was never
+// seen. A motor that keeps saying that it moves is waited for as long as it does.
+bool JobinYvonLink::AwaitStandstill(Poll isBusy) {
+    Deadline budget = SerialLine::DeadlineIn(kUnknownStretch);
     for (int unknown = 0;;) {
-        const Motor motor = (this->*isBusy)();
+        const Motor motor = (this->*isBusy)(budget);
         if (motor == Motor::kStill) return true;
-        if (motor == Motor::kUnknown && ++unknown == kMaxUnknownPolls) return false;
+        if (motor == Motor::kBusy) {
+            unknown = 0;
+            budget = SerialLine::DeadlineIn(kUnknownStretch);
+        } else if (++unknown == kMaxUnknownPolls || !SerialLine::TimeLeft(budget)) {
+            return false;
+        }
         Sleep(pollDelay_);
     }
 }
 
-JobinYvonLink::Motor JobinYvonLink::IsMotorBusy() {
-    return IsBusy(kMotorPoll);
+JobinYvonLink::Motor JobinYvonLink::IsMotorBusy(Deadline budget) {
+    return IsBusy(kMotorPoll, budget);
 }
 
-JobinYvonLink::Motor JobinYvonLink::IsGratingBusy() {
-    return IsBusy(kGratingPoll);
+JobinYvonLink::Motor JobinYvonLink::IsGratingBusy(Deadline budget) {
+    return IsBusy(kGratingPoll, budget);
 }
 
-JobinYvonLink::Motor JobinYvonLink::IsBusy(char poll) {
+JobinYvonLink::Motor JobinYvonLink::IsBusy(char poll, Deadline budget) {
     const std::lock_guard lock(SerialMutex);
-    const Sent sent = SendCommandChar(poll, kCommandTimeout);
+    const Sent sent = SendCommandChar(poll, kCommandTimeout, budget);
     if (sent == Sent::kUnanswered) return Motor::kStill;
     if (sent != Sent::kAcknowledged) return Motor::kUnknown;
 
-    const char state = line_->ReadReply(kReplyTimeout, SerialLine::Owed::kOneByte);
-    if (state == SerialLine::kSilence) return Motor::kUnknown;
+    const int left = SerialLine::TimeLeft(budget).value_or(SerialLine::kNoWait);
+    const std::optional<char> state = line_->ReadReply(
+        std::clamp(left, SerialLine::kNoWait, kReplyTimeout), SerialLine::Owed::kOneByte);
+    if (!state) return Motor::kUnknown;
     if (state != kMoving && state != kStandingStill) {
         line_->Disturbed();
         return Motor::kUnknown;

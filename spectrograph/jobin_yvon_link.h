@@ -47,24 +47,30 @@ private:
     std::string PortName();
     bool ApplyPortSettings(const std::string& port);
 
+    using Deadline = SerialLine::Deadline;
+
     // How a command's exchange went.
     enum class Sent {
-        kNot,         // nothing, or not all of it, went out
-        kUnanswered,  // no acknowledgement came
-        kDisturbed,   // something other than an acknowledgement came
+        kNot,         // nothing went out
+        kUnanswered,  // no acknowledgement came within the whole time-out
+        kUncertain,   // a byte may not have gone out, or no acknowledgement can be trusted
         kAcknowledged,
     };
     enum class Motor { kBusy, kStill, kUnknown };
+    using Poll = Motor (JobinYvonLink::*)(Deadline budget);
 
-    Sent SendCommand(std::string_view command, int timeout);
-    Sent SendCommandChar(char command, int timeout);
+    // The exchange ends by the budget, if that comes first; a command that was sent and then
+    // heard nothing before it is not unanswered but uncertain.
+    Sent SendCommand(std::string_view command, int timeout,
+                     Deadline budget = SerialLine::kNoDeadline);
+    Sent SendCommandChar(char command, int timeout, Deadline budget = SerialLine::kNoDeadline);
     std::optional<int> Query(const std::string& command);
     bool Move(const std::string& commandStart, std::optional<int> current, int target);
-    bool RunToEnd(const std::string& command, Motor (JobinYvonLink::*isBusy)());
-    bool AwaitStandstill(Motor (JobinYvonLink::*isBusy)());
-    Motor IsMotorBusy();
-    Motor IsGratingBusy();
-    Motor IsBusy(char poll);
+    bool RunToEnd(const std::string& command, Poll isBusy);
+    bool AwaitStandstill(Poll isBusy);
+    Motor IsMotorBusy(Deadline budget);
+    Motor IsGratingBusy(Deadline budget);
+    Motor IsBusy(char poll, Deadline budget);
 
     CIniHelper& settings_;
     DWORD pollDelay_;

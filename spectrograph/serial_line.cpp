@@ -1,7 +1,6 @@
 #include "spectrograph/serial_line.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "clib/com/call.h"
 #include "clib/text.h"
@@ -11,29 +10,58 @@ namespace {
 constexpr VARIANT_BOOL kNoEcho = VARIANT_FALSE;
 constexpr char kLineEnd = '\r';
 constexpr size_t kMaxLineLength = 1023;
+constexpr ULONGLONG kMicroseconds = 1000;  // in one ms
 
 // The rest of an answer that has begun may come late: the spectrograph gets as long for it as it
 // gets for any answer. Beyond that, silence shows that nothing of it is still under way.
-constexpr ULONGLONG kOwedPatience = 5000;
+constexpr int kOwedPatience = 5000;
 // Once the line has been quiet this long after a disturbance, nothing is still under way.
 constexpr int kQuietTime = 200;
-// A line that never falls quiet is no line to send commands on.
-constexpr ULONGLONG kMaxQuietening = 2000;
-// The shortest wait for a byte; 0 would wait without limit.
-constexpr int kNoWait = 1;
+// A line that never falls quiet is no line to send commands on. A port whose device has gone
+// comes back from every read at once, so the bytes count as well as the time: the longest answer
+// of the spectrograph, a position line, is a dozen bytes, and this is several of them.
+constexpr int kMaxQuietening = 2000;
+constexpr int kMaxDiscarded = 64;
 
-ULONGLONG DeadlineIn(int milliseconds) {
-    return GetTickCount64() + static_cast<ULONGLONG>(std::max(milliseconds, 0));
+// The port object writes the result only when a byte came. A byte other than this one therefore
+// came for certain; this one, which the spectrograph never sends, is told from an untouched result
+// by the time the read took. It is not 0, the byte that a break on the line makes.
+constexpr char kUntouched = '\x01';
+
+ULONGLONG Microseconds(int milliseconds) {
+    return static_cast<ULONGLONG>(std::max(milliseconds, 0)) * kMicroseconds;
 }
 
-// What is left of the time until the deadline, never 0, which the port reads as no limit.
-std::optional<int> TimeLeft(ULONGLONG deadline) {
-    const ULONGLONG now = GetTickCount64();
-    if (now >= deadline) return std::nullopt;
-    return static_cast<int>(std::min<ULONGLONG>(deadline - now, INT_MAX));
+SerialLine::Deadline Now() {
+    LARGE_INTEGER count;
+    LARGE_INTEGER frequency;
+    QueryPerformanceCounter(&count);
+    QueryPerformanceFrequency(&frequency);
+    const auto perSecond = static_cast<ULONGLONG>(frequency.QuadPart);
+    const auto counted = static_cast<ULONGLONG>(count.QuadPart);
+    // In two steps, so that a long uptime does not overflow.
+    return counted / perSecond * 1'000'000 + counted % perSecond * 1'000'000 / perSecond;
+}
+
+// No answer of the spectrograph holds a control character other than white space: such a byte is
+// noise, a line error or the sign of a device that has gone.
+bool IsNoise(char byte) {
+    const auto code = static_cast<unsigned char>(byte);
+    return (code < 0x20 || code == 0x7F) && !text::IsSpace(byte);
 }
 
 }  // namespace
+
+SerialLine::Deadline SerialLine::DeadlineIn(int milliseconds) {
+    return Now() + Microseconds(milliseconds);
+}
+
+std::optional<int> SerialLine::TimeLeft(Deadline deadline) {
+    const Deadline now = Now();
+    if (now >= deadline) return std::nullopt;
+    const ULONGLONG left = (deadline - now + kMicroseconds - 1) / kMicroseconds;
+    return static_cast<int>(std::min<ULONGLONG>(left, INT_MAX));
+}
 
 bool SerialLine::Open(const std::string& name, int baud) {
     if (open_ && text::EqualsNoCase(Call(port_, &IZephCom::get_Port), name) &&
@@ -68,32 +96,47 @@ std::string SerialLine::Read(int timeout) {
     return Call(port_, &IZephCom::Read, timeout);
 }
 
-char SerialLine::ReadChar(int timeout) {
-    char byte = kSilence;
+// The port object gives silence only at the end of the time-out, and returns at once with a byte,
+// a line error or a device that has gone. A read that comes back before its time-out therefore
+// brought something, and a NUL or a line error is something that no exchange expects. Measured
+// through the port object on a pseudo-terminal, silent reads of 1, 5, 200 and 300 ms never came
+// back sooner than 0.16 ms after their time-out, also under heavy load (their wait begins only
+// once the read has been issued), while a byte that was waiting came back within 0.85 ms, and
+// within 5.4 ms under heavy load. So the time-out itself is the bound, with no margin below it
+// that a slow byte could fall into: a silent read cannot pass it, and a slow byte other than the
+// untouched one is still told by its value. A line that is switched off has its port closed,
+// which answers at once with nothing: that is silence, and the port is not asked.
+std::optional<char> SerialLine::ReadChar(int timeout) {
+    if (!open_) return std::nullopt;
+    timeout = std::max(timeout, kNoWait);
+    char byte = kUntouched;
+    const Deadline start = Now();
     Call(port_, &IZephCom::ReadChar, timeout, &byte);
-    return byte;
+    if (byte != kUntouched || Now() - start < Microseconds(timeout)) return byte;
+    return std::nullopt;
 }
 
-char SerialLine::ReadReply(int timeout, Owed ifSilent) {
-    const char byte = ReadChar(timeout);
-    if (byte == kSilence) owed_ = ifSilent;
+std::optional<char> SerialLine::ReadReply(int timeout, Owed ifSilent) {
+    const std::optional<char> byte = ReadChar(timeout);
+    if (!byte) owed_ = ifSilent;
     return byte;
 }
 
 // By characters: the port object's own line read gives a line that its time-out cut as if it
 // were whole, and its time-out holds for each character rather than for the line.
 std::optional<std::string> SerialLine::ReadWholeLine(int timeout) {
-    const ULONGLONG deadline = DeadlineIn(timeout);
+    const Deadline deadline = DeadlineIn(timeout);
     std::string line;
     while (line.size() < kMaxLineLength) {
         const std::optional<int> left = TimeLeft(deadline);
-        const char byte = left ? ReadChar(*left) : kSilence;
-        if (byte == kSilence) {
+        const std::optional<char> byte = left ? ReadChar(*left) : std::nullopt;
+        if (!byte) {
             owed_ = Owed::kLineEnd;
             return std::nullopt;
         }
-        if (byte != kLineEnd) {
-            line += byte;
+        if (IsNoise(*byte)) break;
+        if (*byte != kLineEnd) {
+            line += *byte;
         } else if (const std::string whole = text::Trim(line); !whole.empty()) {
             if (!DropWaitingSpace()) return std::nullopt;
             return whole;
@@ -109,28 +152,35 @@ std::optional<std::string> SerialLine::ReadWholeLine(int timeout) {
 // piece of an earlier answer as well.
 bool SerialLine::DropWaitingSpace() {
     for (size_t dropped = 0; dropped < kMaxLineLength; ++dropped) {
-        const char byte = ReadChar(kNoWait);
-        if (byte == kSilence) return true;
-        if (!text::IsSpace(byte)) break;
+        const std::optional<char> byte = ReadChar(kNoWait);
+        if (!byte) return true;
+        if (!text::IsSpace(*byte)) break;
     }
     Disturbed();
     return false;
 }
 
 bool SerialLine::EndsHere() {
-    if (ReadChar(kNoWait) == kSilence) return true;
+    if (!ReadChar(kNoWait)) return true;
     Disturbed();
     return false;
 }
 
-bool SerialLine::BringInStep() {
-    if (owed_ == Owed::kNothing) return true;
-    const ULONGLONG start = GetTickCount64();
-    if (owed_ != Owed::kUnknown) AwaitOwedEnd(start + kOwedPatience);
+// A byte that waits before a command is sent answers something earlier: a whole answer that came
+// later than the quietening after its command, say. Left there, it would pass for this command's.
+bool SerialLine::BringInStep(Deadline budget) {
+    if (owed_ == Owed::kNothing) {
+        if (!ReadChar(kNoWait)) return true;
+        owed_ = Owed::kUnknown;
+    }
+    if (owed_ != Owed::kUnknown) AwaitOwedEnd(std::min(DeadlineIn(kOwedPatience), budget));
 
-    const ULONGLONG deadline = GetTickCount64() + kMaxQuietening;
-    while (TimeLeft(deadline)) {
-        if (ReadChar(kQuietTime) == kSilence) {
+    // Quiet counts only for the whole quiet time, so the last read has to fit into the budget.
+    const Deadline deadline = DeadlineIn(kMaxQuietening);
+    for (int discarded = 0; discarded <= kMaxDiscarded && TimeLeft(deadline) &&
+                            TimeLeft(budget).value_or(0) >= kQuietTime;
+         ++discarded) {
+        if (!ReadChar(kQuietTime)) {
             owed_ = Owed::kNothing;
             return true;
         }
@@ -140,10 +190,11 @@ bool SerialLine::BringInStep() {
 }
 
 // Waiting for the end itself rather than for a pause lets a late rest be taken whatever the
-// pauses within it, as long as it comes within the patience.
-void SerialLine::AwaitOwedEnd(ULONGLONG deadline) {
+// pauses within it, as long as it comes within the patience. Noise ends it too: what follows is
+// no longer the rest of an answer, and the quietening takes it.
+void SerialLine::AwaitOwedEnd(Deadline deadline) {
     while (const std::optional<int> left = TimeLeft(deadline)) {
-        const char byte = ReadChar(*left);
-        if (byte == kSilence || owed_ == Owed::kOneByte || byte == kLineEnd) return;
+        const std::optional<char> byte = ReadChar(*left);
+        if (!byte || owed_ == Owed::kOneByte || *byte == kLineEnd || IsNoise(*byte)) return;
     }
 }

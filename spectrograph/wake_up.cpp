@@ -21,7 +21,7 @@ constexpr DWORD kLongPause = 700;
 constexpr DWORD kShortPause = 500;
 constexpr int kAnswerTimeout = 500;
 
-char AnswerAfter(DWORD pause, SerialLine& line) {
+std::optional<char> AnswerAfter(DWORD pause, SerialLine& line) {
     Sleep(pause);
     return line.ReadChar(kAnswerTimeout);
 }
@@ -32,12 +32,12 @@ std::optional<char> Probe(SerialLine& line) {
     line.ClearBuffers();
     for (int tries = kProbeTries; tries >= 0;) {
         line.Send(" ");
-        const char answer = AnswerAfter(kLongPause, line);
+        const std::optional<char> answer = AnswerAfter(kLongPause, line);
         --tries;
         if (answer == kJustSwitchedOn || answer == kAwaitingStart || answer == kInCommandMode) {
             return tries > 0 ? std::optional(answer) : std::nullopt;
         }
-        if (answer == SerialLine::kSilence) continue;
+        if (!answer) continue;
         if (--tries >= 0) line.ClearBuffers();
     }
     return std::nullopt;

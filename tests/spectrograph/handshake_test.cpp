@@ -12,13 +12,19 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 constexpr char kSilence = '.';
+// Reads that come back at once without a byte, after which a port whose device has gone would
+// fall silent, so that a line that waits for them to end does not hang the test.
+constexpr int kMaxEmptyReads = 10'000;
 
 struct PortScript {
-    std::string answers;     // one byte for each ReadChar
-    ULONGLONG readTime = 0;  // how far each ReadChar moves the clock on
+    std::string answers;    // one byte for each ReadChar
+    LONGLONG readTime = 0;  // how far each ReadChar that brings a byte moves the clock on
     bool opens = true;
     bool writes = true;
+    bool gone = false;  // once the answers are used up, every read comes back at once, empty
     HRESULT readOutcome = S_OK;
     std::string notes;
 } script;
@@ -32,10 +38,16 @@ void WINAPI NotePause(DWORD milliseconds) {
     Note(text::Format("pause%lu", milliseconds));
 }
 
-ULONGLONG clock = 0;
+LONGLONG clock = 0;  // ms
 
-ULONGLONG WINAPI ReadClock() {
-    return clock;
+BOOL WINAPI ReadClock(LARGE_INTEGER* count) {
+    count->QuadPart = clock;
+    return TRUE;
+}
+
+BOOL WINAPI ReadFrequency(LARGE_INTEGER* frequency) {
+    frequency->QuadPart = 1000;
+    return TRUE;
 }
 
 class NotingPort : public com::Object<IZephCom> {
@@ -49,10 +61,13 @@ public:
         return com::Guard([&] { name_ = text::Narrow(value); });
     }
     STDMETHODIMP Open(VARIANT_BOOL* result) override {
-        *result = script.opens;
+        *result = open_ = script.opens;
         return Note(text::Format("open(%s,%d)", name_.c_str(), baud_));
     }
-    STDMETHODIMP Close() override { return Note("close"); }
+    STDMETHODIMP Close() override {
+        open_ = false;
+        return Note("close");
+    }
     STDMETHODIMP ClearBuffers() override { return Note("clear"); }
     STDMETHODIMP Send(BSTR bytes, VARIANT_BOOL, VARIANT_BOOL* result) override {
         *result = script.writes;
@@ -68,11 +83,17 @@ public:
         return com::ReturnValue(line, "160");
     }
     STDMETHODIMP ReadChar(long timeout, char* byte) override {
+        // As a closed port does.
+        if ((!open_ || (script.gone && script.answers.empty())) && ++emptyReads_ < kMaxEmptyReads) {
+            return Note(text::Format("read%ld", timeout));
+        }
         if (!script.answers.empty() && script.answers.front() != kSilence) {
             *byte = script.answers.front();
+            clock += script.readTime;
+        } else {
+            clock += timeout;
         }
         script.answers.erase(0, 1);
-        clock += script.readTime;
         Note(text::Format("read%ld", timeout));
         return script.readOutcome;
     }
@@ -83,6 +104,8 @@ public:
 private:
     std::string name_ = "COM1";
     int baud_ = 9600;
+    bool open_ = false;
+    int emptyReads_ = 0;
 };
 
 const std::string kClear = "clear ";
@@ -92,19 +115,21 @@ const std::string kAttention = "pause700 line500 <F7> pause500 read500 ";
 const std::string kCheck = "pause500 read500 ";
 const std::string kStart = "\"O\" \"2000\" <00> " + kCheck;
 const std::string kFailedStart = kStart + kCheck + kCheck + kCheck;
-const std::string kInitialise = "A read100000 ";
+// Every command looks for a byte that is waiting before it goes out.
+const std::string kInitialise = "read1 A read100000 ";
 
 class HandshakeTest : public test::JobinYvonFixture {
 protected:
     static std::string TakeNotes() { return std::exchange(script.notes, {}); }
 
     static com::Ptr<I> CreateAwake() {
-        script.answers = "Fo";
+        script.answers = "F.o";
         return Create();
     }
 
     test::Intercept pauses{"KorvexSpectrograph.dll", "Sleep", NotePause};
-    test::Intercept ticks{"KorvexSpectrograph.dll", "GetTickCount64", ReadClock};
+    test::Intercept ticks{"KorvexSpectrograph.dll", "QueryPerformanceCounter", ReadClock};
+    test::Intercept rate{"KorvexSpectrograph.dll", "QueryPerformanceFrequency", ReadFrequency};
     std::optional<test::SubstituteClass> port{std::in_place, __uuidof(ZephCom),
                                               [] { return com::Make<NotingPort>(); }};
 };
@@ -123,6 +148,7 @@ TEST_F(HandshakeTest, FollowsItsThreePathsAndCountsItsTries) {
         {"...F", false, kProbe + kBlank + kBlank + kBlank},
         {"", false, kProbe + kBlank + kBlank + kBlank},
         {"xF", false, kProbe + kProbe},
+        {"\0F"s, false, kProbe + kProbe},
         {"xx", false, kProbe + kProbe},
         {"x..", false, kProbe + kProbe + kBlank},
         {".x.", false, kProbe + kBlank + kProbe},
@@ -168,7 +194,7 @@ TEST_F(HandshakeTest, OpensThePortWheneverItIsNotOpenWithTheStoredSettings) {
     };
     for (const auto& [name, baud, notes] : cases) {
         test::WriteSettings("JobinYvon", {{"Port", name}, {"Baud", baud}});
-        script = {.answers = "Fo"};
+        script = {.answers = "F.o"};
         EXPECT_EQ(Call(control, &I::InitJYSerial), 1);
         EXPECT_EQ(TakeNotes(), notes);
     }
@@ -185,25 +211,27 @@ TEST_F(HandshakeTest, IsNotReadyWithoutAPortObjectEvenAfterAnEarlierHandshake) {
 
 TEST_F(HandshakeTest, GivesEachExchangeItsTimeAndPausesBetweenPolls) {
     const auto control = CreateAwake();
-    script = {.answers = "o160\r.ooq.oz."};
+    script = {.answers = ".o160\r..o.oq..oz."};
     Call(control, &I::put_Wavelength, 1303.0);
     EXPECT_EQ(TakeNotes(),
-              "H 0 <0D> read5000 read300 read300 read300 read300 read1 F 0 , 0 <0D> read5000 "
-              "E read5000 read300 read1 pause100 E read5000 read300 read1 ");
+              "read1 H 0 <0D> read5000 read300 read300 read300 read300 read1 "
+              "read1 F 0 , 0 <0D> read5000 read1 E read5000 read300 read1 pause100 "
+              "read1 E read5000 read300 read1 ");
 
     // As a count of ms without a sign, this would be a wait without end.
     test::WriteSettings("JobinYvon", {{"PollDelay", "-1"}});
-    script = {.answers = "ooq."};
+    script = {.answers = ".o.oq."};
     Call(Create(), &I::put_Grating, 0);
-    EXPECT_EQ(TakeNotes(), "a 0 <0D> read5000 l read5000 read300 read1 pause0 l read5000 ");
+    EXPECT_EQ(TakeNotes(),
+              "read1 a 0 <0D> read5000 read1 l read5000 read300 read1 pause0 read1 l read5000 ");
 }
 
 TEST_F(HandshakeTest, ReadsAPositionLineWithinItsTimeAndDiscardsWhatCameTooLate) {
     const auto control = CreateAwake();
     // The line's 300 ms are over before its end comes, although no character took that long.
-    script = {.answers = "o1234\r56\r.o0\r.", .readTime = 100};
+    script = {.answers = ".o1234\r56\r.o0\r.", .readTime = 100};
     EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
-    EXPECT_EQ(TakeNotes(), "H 0 <0D> read5000 read300 read200 read100 ");
+    EXPECT_EQ(TakeNotes(), "read1 H 0 <0D> read5000 read300 read200 read100 ");
     EXPECT_EQ(Call(control, &I::get_Wavelength), 1304.0);
     // The rest of the cut line first, then all until the line falls quiet.
     EXPECT_EQ(TakeNotes(),
@@ -211,30 +239,32 @@ TEST_F(HandshakeTest, ReadsAPositionLineWithinItsTimeAndDiscardsWhatCameTooLate)
               "H 0 <0D> read5000 read300 read200 read1 ");
 
     // An acknowledgement that comes too late is not taken for that of the next command.
-    script = {.answers = ".o.o0\r."};
+    script = {.answers = "..o.o0\r."};
     EXPECT_EQ(Call(control, &I::GetSlit, 1), -1.0);
     EXPECT_EQ(Call(control, &I::get_Wavelength), 1304.0);
     EXPECT_EQ(TakeNotes(),
-              "j 0 , 1 <0D> read5000 read200 read200 H 0 <0D> read5000 read300 read300 read1 ");
+              "read1 j 0 , 1 <0D> read5000 read200 read200 "
+              "H 0 <0D> read5000 read300 read300 read1 ");
 
     // A line that does not fall quiet within 2 s gets no command.
-    script = {.answers = '.' + std::string(20, 'x'), .readTime = 100};
+    script = {.answers = ".." + std::string(20, 'x'), .readTime = 100};
     EXPECT_EQ(Call(control, &I::GetSlit, 1), -1.0);
     EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
     std::string draining;
     for (int read = 0; read < 20; ++read) draining += "read200 ";
-    EXPECT_EQ(TakeNotes(), "j 0 , 1 <0D> read5000 " + draining);
+    EXPECT_EQ(TakeNotes(), "read1 j 0 , 1 <0D> read5000 " + draining);
 }
 
 TEST_F(HandshakeTest, LeavesTheLineFreeAfterEveryKindOfFailure) {
     const auto control = CreateAwake();
     script = {.writes = false};
     EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
-    EXPECT_EQ(TakeNotes(), "H ");
+    EXPECT_EQ(TakeNotes(), "read1 H ");
 
+    // The byte may have gone out all the same, so the next command waits for quiet first.
     script = {};
     EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
-    EXPECT_EQ(TakeNotes(), "H 0 <0D> read5000 ");
+    EXPECT_EQ(TakeNotes(), "read200 H 0 <0D> read5000 ");
 
     script = {.readOutcome = E_ABORT};
     EXPECT_EQ(control->put_Wavelength(500.0), E_ABORT);
@@ -245,6 +275,47 @@ TEST_F(HandshakeTest, LeavesTheLineFreeAfterEveryKindOfFailure) {
         return Call(Create(), &I::get_Wavelength);
     });
     EXPECT_EQ(otherThread.get(), 1303.0);
+}
+
+// A closed port comes back from every read at once without a byte, and so does an open one whose
+// device has gone. On a line that is switched off that is silence: its commands go out and are
+// not answered. On an open line it is no silence, and no command waits long for it to end.
+TEST_F(HandshakeTest, HearsSilenceOnALineSwitchedOffAndGivesUpOnADeviceThatHasGone) {
+    constexpr size_t kMaxReadsBeforeACommand = 70;
+    const auto reads = [](const std::string& notes) {
+        size_t count = 0;
+        for (size_t at = notes.find("read"); at != std::string::npos;
+             at = notes.find("read", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    const auto control = CreateAwake();
+    test::WriteSettings("JobinYvon", {{"Port", " "}});
+    EXPECT_EQ(Call(control, &I::InitJYSerial), 1);
+    TakeNotes();
+    EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
+    Call(control, &I::put_Grating, 0);
+    EXPECT_EQ(Call(control, &I::get_Grating), 1);
+    EXPECT_EQ(TakeNotes(), "H 0 <0D> a 0 <0D> ");
+
+    test::WriteSettings("JobinYvon", {{"Port", "COM1"}});
+    script = {.answers = "F.o"};
+    EXPECT_EQ(Call(control, &I::InitJYSerial), 1);
+    TakeNotes();
+    script = {.gone = true};
+    EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
+    std::string notes = TakeNotes();
+    EXPECT_EQ(notes.find('H'), std::string::npos);
+    EXPECT_LE(reads(notes), kMaxReadsBeforeACommand);
+
+    // Gone while the grating moves: no poll goes out, and the wait ends after a few.
+    script = {.answers = ".o", .gone = true};
+    Call(control, &I::put_Grating, 0);
+    EXPECT_EQ(Call(control, &I::get_Grating), 1);
+    notes = TakeNotes();
+    EXPECT_EQ(notes.find('l'), std::string::npos);
+    EXPECT_LE(reads(notes), 2 + 5 * kMaxReadsBeforeACommand);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The Jobin Yvon control against a spectrograph that answers at its own pace, on a clock of the
 // test's own, so that bytes can come as late as any case needs without the test waiting for them.
 #include <algorithm>
+#include <charconv>
+#include <string>
 #include <vector>
 
 #include "clib/com/object.h"
@@ -12,28 +14,56 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 constexpr ULONGLONG kPace = 3;         // ms from a command to its answer
 constexpr ULONGLONG kMoveTime = 1000;  // ms that every move takes
+constexpr ULONGLONG kGratingTime = 30'000;
 constexpr ULONGLONG kNever = 1'000'000'000;
 constexpr int kStart = 1000;  // steps: 1297.75 nm
 constexpr double kStartNm = 1297.75;
+constexpr double kOriginNm = 1304.0;  // the default conversion
+constexpr double kStepsPerNm = -160.0;
+constexpr int kSlit = 20;  // steps: 250 with the default scale
+constexpr double kSlitWidth = 250.0;
 
 ULONGLONG now = 0;
+
+// Bytes as a trace shows them.
+std::string Shown(const std::string& bytes) {
+    std::string shown;
+    for (const char byte : bytes) {
+        if (byte == '\0')
+            shown += "\\0";
+        else if (byte == '\r')
+            shown += "\\r";
+        else
+            shown += byte;
+    }
+    return shown;
+}
 
 void WINAPI Pass(DWORD milliseconds) {
     now += milliseconds;
 }
 
-ULONGLONG WINAPI ReadClock() {
-    return now;
+BOOL WINAPI ReadClock(LARGE_INTEGER* count) {
+    count->QuadPart = static_cast<LONGLONG>(now);
+    return TRUE;
 }
 
-// Bytes that arrive, unasked, a time after the host has sent something for the nth time.
+BOOL WINAPI ReadFrequency(LARGE_INTEGER* frequency) {
+    frequency->QuadPart = 1000;  // the clock counts ms
+    return TRUE;
+}
+
+// Bytes that arrive, unasked, a time after the host has sent something for the nth time. In place
+// of an answer, they are the nth answer to that command (without its carriage return) instead.
 struct Stray {
     std::string after;
     int nth;
-    ULONGLONG delay;
-    std::string bytes;
+    ULONGLONG delay = 0;
+    std::string bytes = {};
 };
 
 // The next answer to the command is cut after so many bytes; the first byte of the rest comes
@@ -50,22 +80,33 @@ struct Spectrograph {
     std::string command;
     std::string sent;
     std::vector<Stray> strays;
+    std::optional<Stray> instead;
     std::optional<Cut> cut;
-    std::optional<std::string> pollAnswer;  // in place of the true one
+    // The write of the nth byte that ends so delivers it, but the port reports it failed.
+    std::optional<Stray> failing;
+    std::optional<std::string> pollAnswer;  // in place of the true one, after so many true ones
+    int truePolls = 0;
     int position = kStart;
     int target = kStart;
     ULONGLONG stillAt = 0;
+    ULONGLONG gratingStillAt = 0;
 
     void Arrive(ULONGLONG at, char byte) {
         const auto later =
             std::ranges::upper_bound(coming, at, {}, [](auto& c) { return c.first; });
         coming.insert(later, {at, byte});
     }
-    void Answer(const std::string& to, const std::string& bytes) {
+    void Answer(const std::string& to, std::string bytes) {
+        ULONGLONG pace = kPace;
+        if (instead && instead->after == to && --instead->nth == 0) {
+            bytes = instead->bytes;
+            pace = instead->delay;
+            instead.reset();
+        }
         std::optional<Cut> cutAt;
         if (cut && cut->command == to) cutAt = std::exchange(cut, {});
         for (size_t index = 0; index < bytes.size(); ++index) {
-            ULONGLONG at = now + kPace + index;
+            ULONGLONG at = now + pace + index;
             if (cutAt && index >= cutAt->at) {
                 at += cutAt->late + (index > cutAt->at ? cutAt->gap : 0);
             }
@@ -82,8 +123,10 @@ struct Spectrograph {
             }
         }
         if (command.empty() && byte == 'A') return Answer("A", "o");
-        if (command.empty() && byte == 'E') {
-            return Answer("E", pollAnswer.value_or(now < stillAt ? "oq" : "oz"));
+        if (command.empty() && (byte == 'E' || byte == 'l')) {
+            const bool moving = now < (byte == 'E' ? stillAt : gratingStillAt);
+            const bool wrong = pollAnswer && truePolls-- <= 0;
+            return Answer({byte}, wrong ? *pollAnswer : moving ? "oq" : "oz");
         }
         if (byte != '\r') {
             command += byte;
@@ -91,14 +134,22 @@ struct Spectrograph {
         }
         const std::string line = std::exchange(command, {});
         if (line == "H0") return Answer(line, text::Format("o%d\r", Position()));
-        if (line.starts_with("F0,")) {
+        if (line == "j0,1") return Answer(line, text::Format("o%d\r", kSlit));
+        if (line == "a0" || line == "b0") {
+            gratingStillAt = now + kGratingTime;
+            return Answer(line, "o");
+        }
+        int steps = 0;
+        const char* end = line.data() + line.size();
+        if (line.starts_with("F0,") && std::from_chars(line.data() + 3, end, steps).ptr == end) {
             position = Position();
-            target = position + std::stoi(line.substr(3));
+            target = position + steps;
             stillAt = now + kMoveTime;
             return Answer(line, "o");
         }
         Answer(line, "b");
     }
+    bool WriteFails() { return failing && sent.ends_with(failing->after) && --failing->nth == 0; }
 } device;
 
 class PacedPort : public com::Object<IZephCom> {
@@ -121,7 +172,7 @@ public:
     }
     STDMETHODIMP SendChar(char byte, VARIANT_BOOL, VARIANT_BOOL* result) override {
         device.Receive(byte);
-        return com::ReturnValue(result, VARIANT_TRUE);
+        return com::ReturnValue(result, device.WriteFails() ? VARIANT_FALSE : VARIANT_TRUE);
     }
     STDMETHODIMP ReadChar(long timeout, char* byte) override {
         if (!device.coming.empty() && device.coming.front().first <= now + timeout) {
@@ -149,7 +200,10 @@ protected:
 
     // The spectrograph back at its start, with nothing under way.
     void Reset() {
-        now += 10'000;
+        device.strays.clear();
+        device.instead.reset();
+        device.failing.reset();
+        now = std::max({now + 10'000, device.stillAt, device.gratingStillAt});
         Call(control, &I::get_Wavelength);
         device.position = device.target = kStart;
         device.sent.clear();
@@ -160,7 +214,8 @@ protected:
     // depends on the query, which the case may have disturbed.
     void MoveAndRead(double nanometres, std::optional<bool> sent) {
         Call(control, &I::put_Wavelength, nanometres);
-        const size_t moves = Count("F0,");
+        const int steps = static_cast<int>((nanometres - kOriginNm) * kStepsPerNm) - kStart;
+        const size_t moves = Count(text::Format("F0,%d\r", steps));
         EXPECT_LE(moves, 1);
         if (sent) {
             EXPECT_EQ(moves, *sent ? 1 : 0);
@@ -187,7 +242,8 @@ protected:
     }
 
     test::Intercept pauses{"KorvexSpectrograph.dll", "Sleep", Pass};
-    test::Intercept ticks{"KorvexSpectrograph.dll", "GetTickCount64", ReadClock};
+    test::Intercept ticks{"KorvexSpectrograph.dll", "QueryPerformanceCounter", ReadClock};
+    test::Intercept rate{"KorvexSpectrograph.dll", "QueryPerformanceFrequency", ReadFrequency};
     test::SubstituteClass port{__uuidof(ZephCom), [] { return com::Make<PacedPort>(); }};
     com::Ptr<I> control;
 };
@@ -223,21 +279,108 @@ TEST_F(PaceTest, GivesNoWrongPositionWhileTheRestOfACutOneComesLate) {
     }
 }
 
-// A byte out of place before, within and after each answer of a move: the query's, the move's
-// own acknowledgement, the first poll's and a later one's.
+// A byte out of place before, within and after each answer of a move, and in place of it, before
+// and after its wait: the query's, the move's own acknowledgement, the first poll's and a later
+// one's. A NUL, which a break on the line makes, is a byte like any other.
 TEST_F(PaceTest, LeavesAMoveOnlyWhenTheMotorStandsAndNeverSendsItTwice) {
     const struct {
         std::string after;
         int nth;
-    } steps[] = {{"H0\r", 1}, {"F0,160\r", 1}, {"E", 1}, {"E", 4}};
-    for (const auto& [after, nth] : steps) {
+        std::string answering;
+    } steps[] = {{"H0\r", 1, "H0"}, {"F0,160\r", 1, "F0,160"}, {"E", 1, "E"}, {"E", 4, "E"}};
+    // 1000 as "10" and a NUL for the third digit: no position, not 10.
+    const std::string kNulForADigit = "o10"s + '\0' + "0\r";
+    for (const auto& [after, nth, answering] : steps) {
         for (const ULONGLONG delay : {0ULL, 3ULL, 4ULL, 400ULL}) {
-            for (const char* bytes : {"0", "o", "q", "z", "\r", "00\r"}) {
-                SCOPED_TRACE(text::Format("%s %d, +%llu: %s", after.c_str(), nth, delay, bytes));
+            for (const std::string& bytes : {"0"s, "o"s, "q"s, "z"s, "\r"s, "00\r"s, "\0"s}) {
+                SCOPED_TRACE(Shown(after) + Shown(text::Format(" %d +%llu: ", nth, delay)) +
+                             Shown(bytes));
                 device.strays = {{after, nth, delay, bytes}};
                 MoveAndRead(kStartNm - 1.0, std::nullopt);
             }
         }
+        for (const ULONGLONG delay : {3ULL, 299ULL, 301ULL, 4990ULL, 5010ULL}) {
+            for (const std::string& bytes : {"\0"s, "o\0"s, "\0\0"s, "x"s, kNulForADigit}) {
+                SCOPED_TRACE(answering + text::Format(" %d, +%llu instead: ", nth, delay) +
+                             Shown(bytes));
+                device.instead = {answering, nth, delay, bytes};
+                MoveAndRead(kStartNm - 1.0, std::nullopt);
+            }
+        }
+    }
+}
+
+// The port reports a write failed, but the byte went out: at each byte of a query, of a move and
+// of a grating command, and of a first and a later poll. What was sent may have been taken, so
+// nothing of it is sent again, and nothing that the spectrograph then says is taken for an answer
+// to anything else.
+TEST_F(PaceTest, TakesAFailedWriteForOneThatMayHaveGoneOut) {
+    const std::string query = "j0,1\r";
+    for (size_t length = 1; length <= query.size(); ++length) {
+        SCOPED_TRACE(Shown(query.substr(0, length)));
+        device.failing = {query.substr(0, length), 1};
+        EXPECT_EQ(Call(control, &I::GetSlit, 1), -1.0);
+        EXPECT_EQ(Count(query), length == query.size() ? 1 : 0);
+        std::vector<double> readings;
+        for (int read = 0; read < 3; ++read) readings.push_back(Call(control, &I::get_Wavelength));
+        for (const double reading : readings) {
+            EXPECT_TRUE(reading == kStartNm || reading == -1.0) << reading;
+        }
+        EXPECT_EQ(readings.back(), kStartNm);
+        Reset();
+    }
+
+    const std::string move = "F0,160\r";
+    for (size_t length = 1; length <= move.size(); ++length) {
+        SCOPED_TRACE(Shown(move.substr(0, length)));
+        device.failing = {move.substr(0, length), 1};
+        MoveAndRead(kStartNm - 1.0, length == move.size());
+    }
+    for (const int nth : {1, 4}) {
+        SCOPED_TRACE(text::Format("poll %d", nth));
+        device.failing = {"E", nth};
+        MoveAndRead(kStartNm - 1.0, true);
+    }
+
+    // A grating command so treated waits for its motor and then fails; a poll so treated is
+    // only one that told nothing.
+    const struct {
+        long grating;
+        std::string failing;
+        int nth;
+    } gratingCases[] = {{0, "a", 1},  {0, "a0", 1},   {0, "a0\r", 1}, {1, "b", 1},
+                        {1, "b0", 1}, {1, "b0\r", 1}, {0, "l", 1},    {1, "l", 4}};
+    for (const auto& [grating, failing, nth] : gratingCases) {
+        SCOPED_TRACE(Shown(failing) + text::Format(" %d", nth));
+        const long before = Call(control, &I::get_Grating);
+        const std::string command = grating == 0 ? "a0\r" : "b0\r";
+        const bool poll = failing == "l";
+        device.failing = {failing, nth};
+        Call(control, &I::put_Grating, grating);
+        EXPECT_EQ(Call(control, &I::get_Grating), poll ? grating : before);
+        EXPECT_EQ(Count(command), poll || failing == command ? 1 : 0);
+        EXPECT_GE(now, device.gratingStillAt) << "the host went on while the grating moved";
+        Reset();
+    }
+}
+
+// A query that its acknowledgement time-out left unanswered is answered whole later: before or
+// during the quietening that the next command begins with, or after it, while the line is idle.
+// That answer is no position, neither for this query nor for any later one.
+TEST_F(PaceTest, TakesNoWholeAnswerThatCameLateForThatOfALaterCommand) {
+    for (const ULONGLONG late : {4000ULL, 5200ULL, 5400ULL, 6000ULL, 9000ULL, 20'000ULL}) {
+        SCOPED_TRACE(late);
+        const ULONGLONG start = now;
+        device.cut = Cut{"j0,1", 0, late};
+        EXPECT_EQ(Call(control, &I::GetSlit, 1), late < 4990 ? kSlitWidth : -1.0);
+        now += 100;
+        EXPECT_EQ(Call(control, &I::get_Wavelength), kStartNm);
+        now = start + late + 1000;
+        for (int read = 0; read < 3; ++read) {
+            EXPECT_EQ(Call(control, &I::get_Wavelength), kStartNm);
+            now += 100;
+        }
+        Reset();
     }
 }
 
@@ -250,16 +393,47 @@ TEST_F(PaceTest, WaitsForAMoveOfOneSecondByItsPolls) {
     }
 }
 
-// A spectrograph that answers every poll wrongly does not keep the host waiting without end.
+// Stray bytes now and then over a grating change of 30 s, which some 300 polls follow; the motor
+// tells that it moves in between, and it is waited for until it stands.
+TEST_F(PaceTest, WaitsOutALongGratingChangeThatStrayBytesInterrupt) {
+    long grating = 0;
+    for (const ULONGLONG delay : {0ULL, 4ULL, 150ULL}) {
+        for (const std::string& bytes : {"\0"s, "x"s, "\r"s, "o"s}) {
+            SCOPED_TRACE(text::Format("+%llu: ", delay) + Shown(bytes));
+            for (const int nth : {10, 50, 90, 130, 170, 210}) {
+                device.strays.push_back({"l", nth, delay, bytes});
+            }
+            grating = 1 - grating;
+            Call(control, &I::put_Grating, grating);
+            EXPECT_EQ(Call(control, &I::get_Grating), grating);
+            EXPECT_GE(now, device.gratingStillAt) << "the host went on while the grating moved";
+            EXPECT_EQ(Count(grating == 0 ? "a0\r" : "b0\r"), 1);
+            EXPECT_GT(Count("l"), 210);
+            Reset();
+        }
+    }
+}
+
+// A spectrograph that answers every poll wrongly, at once or after telling for a while that the
+// motor moves, does not keep the host waiting for long: not for more polls in a row, nor for
+// longer, than the wait allows without a word of the motor's state.
 TEST_F(PaceTest, GivesUpAWaitThatOnlyWrongAnswersFill) {
-    for (const char* answer : {"ox", "x", "oq\r"}) {
-        SCOPED_TRACE(answer);
-        device.pollAnswer = answer;
-        Call(control, &I::put_Wavelength, kStartNm - 1.0);
-        EXPECT_EQ(Count("F0,160\r"), 1);
-        EXPECT_LE(Count("E"), 10);
-        device.pollAnswer.reset();
-        Reset();
+    constexpr size_t kMaxPolls = 5;
+    constexpr ULONGLONG kMaxStretch = 10'000;
+    for (const int truePolls : {0, 3}) {
+        for (const std::string& answer : {"ox"s, "x"s, "oq\r"s, "\0"s, "o\0"s, "o"s, "\0q"s}) {
+            SCOPED_TRACE(text::Format("%d true, then ", truePolls) + Shown(answer));
+            device.pollAnswer = answer;
+            device.truePolls = truePolls;
+            const ULONGLONG start = now;
+            Call(control, &I::put_Wavelength, kStartNm - 1.0);
+            EXPECT_EQ(Count("F0,160\r"), 1);
+            EXPECT_LE(Count("E"), static_cast<size_t>(truePolls) + kMaxPolls);
+            // The query, the move and the true polls take a few ms each, and 100 ms between polls.
+            EXPECT_LE(now - start, kMaxStretch + 100 * (truePolls + 1) + 50);
+            device.pollAnswer.reset();
+            Reset();
+        }
     }
 }
 

@@ -154,6 +154,9 @@ TEST_F(WireTest, EndsAMoveOnlyWhenThePollSaysThatTheMotorStands) {
         {{"E", "oq\r"}, {"E", "oq"}},
         {{"E", "o", "q", 400ms}},
         {{"E", "b"}, {"E", "oq"}},
+        {{"E", "\0"s}, {"E", "oq"}},
+        {{"E", "o\0"s}, {"E", "oq"}},
+        {{"E", "oq\0"s}, {"E", "oq"}},
     };
     for (const auto& polls : disturbances) {
         SCOPED_TRACE(polls.front().response);
