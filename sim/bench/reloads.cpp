@@ -52,7 +52,15 @@ bool Reload(const Server& server) {
         objects.clear();
     }
     CoFreeUnusedLibrariesEx(0, 0);
-    return GetModuleHandleA((server.name + ".dll").c_str()) == nullptr;
+    return CouldUnload(server.name + ".dll");
+}
+
+bool CouldUnload(const std::string& library) {
+    using CanUnloadNow = HRESULT WINAPI();
+    const HMODULE loaded = GetModuleHandleA(library.c_str());
+    const auto canUnload = reinterpret_cast<CanUnloadNow*>(
+        reinterpret_cast<void*>(GetProcAddress(loaded, "DllCanUnloadNow")));
+    return canUnload != nullptr && canUnload() == S_OK;
 }
 
 }  // namespace bench

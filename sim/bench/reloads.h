@@ -1,4 +1,4 @@
-// What a host does that unloads every server that it no longer uses and loads it again later.
+// What a host does that frees every server that it no longer uses and loads it again later.
 #pragma once
 
 #include <string>
@@ -19,7 +19,11 @@ const std::vector<Server>& Servers();
 bool TakeLinesOut();
 
 // Creates an object of each class of the server, releases them and frees the unused libraries;
-// false when the server stays loaded.
+// false when the server says that it is still in use.
 bool Reload(const Server& server);
+
+// Whether a loaded library would let the host free it now: no object and no lock of its own remain.
+// A server stays loaded once loaded, so this is what tells that nothing holds it any more.
+bool CouldUnload(const std::string& library);
 
 }  // namespace bench
