@@ -58,6 +58,7 @@ bool Reload(const Server& server) {
 bool CouldUnload(const std::string& library) {
     using CanUnloadNow = HRESULT WINAPI();
     const HMODULE loaded = GetModuleHandleA(library.c_str());
+    if (loaded == nullptr) return true;  // freed already
     const auto canUnload = reinterpret_cast<CanUnloadNow*>(
         reinterpret_cast<void*>(GetProcAddress(loaded, "DllCanUnloadNow")));
     return canUnload != nullptr && canUnload() == S_OK;

@@ -22,8 +22,8 @@ bool TakeLinesOut();
 // false when the server says that it is still in use.
 bool Reload(const Server& server);
 
-// Whether a loaded library would let the host free it now: no object and no lock of its own remain.
-// A server stays loaded once loaded, so this is what tells that nothing holds it any more.
+// Whether nothing holds a server any more: no object and no lock of its own remain, so that it
+// would let the host free it. A server stays loaded once loaded, so its own answer is what tells.
 bool CouldUnload(const std::string& library);
 
 }  // namespace bench
