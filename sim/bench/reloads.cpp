@@ -43,6 +43,9 @@ bool Reload(const Server& server) {
     std::vector<com::Ptr<IDispatch>> objects;
     for (const std::string& name : server.classes) {
         objects.push_back(com::CreateByProgId(text::Widen(server.name + "." + name).c_str()));
+        // A script host reads the object's type before it calls, which loads the type library.
+        com::Ptr<ITypeInfo> type;
+        if (FAILED(objects.back()->GetTypeInfo(0, LOCALE_USER_DEFAULT, type.Put()))) return false;
     }
     {
         // Each object of the link waits a tenth of a second as it goes, which over many rounds

@@ -18,8 +18,8 @@ const std::vector<Server>& Servers();
 // an object is quick to make. False when a setting could not be written.
 bool TakeLinesOut();
 
-// Creates an object of each class of the server, releases them and frees the unused libraries;
-// false when the server says that it is still in use.
+// Creates an object of each class of the server, reads its type, releases them and frees the
+// unused libraries; false when the object has no type or the server says that it is still in use.
 bool Reload(const Server& server);
 
 // Whether nothing holds a server any more: no object and no lock of its own remain, so that it
