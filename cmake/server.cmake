@@ -59,5 +59,5 @@ function(korvex_server name)
   endif()
   add_library(${name} ${kind} $<TARGET_OBJECTS:${name}_code> $<TARGET_OBJECTS:clib_exports>
               ${resources} ${PROJECT_SOURCE_DIR}/cmake/server.def)
-  target_link_libraries(${name} PRIVATE clib_unload clib ${arg_LIBRARIES})
+  target_link_libraries(${name} PRIVATE clib ${arg_LIBRARIES})
 endfunction()

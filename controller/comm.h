@@ -7,6 +7,7 @@
 #include <string>
 
 #include "clib/com/handle.h"
+#include "clib/com/mutex.h"
 #include "clib/message_log.h"
 
 // A serial port with 8 data bits, no parity and one stop bit. Failures are logged and kept in the
@@ -90,7 +91,7 @@ private:
     com::Handle device_;
     com::Handle writeEvent_;
     com::Handle readEvent_;
-    std::recursive_mutex lock_;
+    com::RecursiveMutex lock_;
     std::atomic<State> state_ = kNoError;
     std::atomic<bool> lost_ = false;
     std::atomic<unsigned> losses_ = 0;

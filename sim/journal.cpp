@@ -52,6 +52,11 @@ void StartJournal() {
     journal.emplace();
 }
 
+void StopJournal() {
+    const std::lock_guard lock(StateMutex());
+    journal.reset();
+}
+
 std::vector<std::string> Calls(const std::string& prefix) {
     const std::lock_guard lock(StateMutex());
     std::vector<std::string> calls;

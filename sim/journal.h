@@ -18,6 +18,8 @@ namespace sim {
 
 // Empties the journal and keeps it from now on. It is off at first, so that long runs do not grow.
 SIM_API void StartJournal();
+// Empties the journal and keeps no more, for a run that counts what the process holds.
+SIM_API void StopJournal();
 
 // The calls so far that begin with the prefix, without the prefix.
 SIM_API std::vector<std::string> Calls(const std::string& prefix = "");

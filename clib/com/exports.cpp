@@ -4,8 +4,24 @@
 #include "clib/com/boundary.h"
 #include "clib/com/registration.h"
 #include "clib/com/server.h"
+#include "clib/module_dir.h"
 
 namespace {
+
+// A server stays loaded from its first load to the end of the process, whatever the host frees. The
+// C++ runtime linked into each server keeps a record of every thread that ever called it, a handle
+// or two and about a kilobyte, in lists that only its own thread's end or the process's end gives
+// back. Unloaded and loaded again, the server would start a new runtime and lose the old records,
+// at every round. Kept loaded, a server's process-wide state lives until the process ends, and what
+// its last object must undo is undone by that object.
+bool StayLoaded() noexcept {
+    HMODULE self = nullptr;
+    return GetModuleHandleExW(
+               GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+               reinterpret_cast<LPCWSTR>(ThisModule()), &self) != FALSE;
+}
+
+[[maybe_unused]] const bool pinned = StayLoaded();
 
 class ClassFactory : public IClassFactory {
 public:

@@ -11,8 +11,7 @@ namespace {
 
 std::atomic<long> moduleLocks = 0;
 
-// The outermost delay of each thread. A thread_local would live in the runtime's emulation of
-// thread storage, which keeps its memory when a host unloads the server.
+// The outermost delay of each thread, in a thread-storage slot that the server holds until the end.
 class ThreadSlot {
 public:
     ThreadSlot() noexcept : index_(TlsAlloc()) {}

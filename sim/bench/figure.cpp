@@ -27,11 +27,4 @@ bool Report(const std::string& what, double measured, double floor, const char* 
     return reached;
 }
 
-void Show(const std::string& what, double measured, double floor, const char* unit, int steps,
-          const char* why) {
-    std::puts(text::Format("%-44s %10.6g  floor %10.6g %-5s  %.2f more each, %s", what.c_str(),
-                           measured, floor, unit, (measured - floor) / std::max(steps, 1), why)
-                  .c_str());
-}
-
 }  // namespace bench

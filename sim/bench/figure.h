@@ -13,9 +13,5 @@ double Median(std::vector<double> values);
 
 // Prints a measured figure beside its floor; true when their ratio is within the limit.
 bool Report(const std::string& what, double measured, double floor, const char* unit, double limit);
-// Prints a figure that is known to grow, beside its floor and its growth for each of `steps`; it
-// is shown and not judged.
-void Show(const std::string& what, double measured, double floor, const char* unit, int steps,
-          const char* why);
 
 }  // namespace bench

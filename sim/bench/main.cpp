@@ -80,18 +80,12 @@ public:
         return Report("Heap", end.heapBytes, floor.heapBytes, "bytes", 1.0) && handles;
     }
 
-    // A host may unload every server that it no longer uses and load it again later. Comes last,
+    // A host may free every server that it no longer uses and load it again later. Comes last,
     // because it lets go of the bench's own link.
     bool Reloads() {
         constexpr int kWarmUpRounds = 10;
         constexpr int kRounds = 1200;
-        constexpr int kSampleRounds = 100;
-        std::puts("1200 rounds of creating, releasing and unloading every server take minutes");
-        // Wine's own libraries lose handles when they are unloaded: 12 a load for winmm, 1 for
-        // comdlg32. Held here, they stay loaded, and only what the servers do themselves counts.
-        const com::Library platform[] = {com::Library(LoadLibraryA("winmm.dll")),
-                                         com::Library(LoadLibraryA("comdlg32.dll")),
-                                         com::Library(LoadLibraryA("shell32.dll"))};
+        std::puts("1200 rounds of creating, releasing and freeing every server take minutes");
         link_.Reset();
         if (!TakeLinesOut()) com::Raise(E_FAIL);
         const auto rounds = [](int count) {
@@ -103,20 +97,15 @@ public:
             return CountResources();
         };
         const Resources floor = rounds(kWarmUpRounds);
-        // The handles would soon be more than the count can see.
-        const Resources sample = rounds(kSampleRounds);
-        const Resources end = rounds(kRounds - kSampleRounds);
+        const Resources end = rounds(kRounds - kWarmUpRounds);
         const bool reached[] = {
-            Report("Thread slots after 1200 reloads of every server, after 10", end.threadSlots,
+            Report("Thread slots after 1200 rounds of every server, after 10", end.threadSlots,
                    floor.threadSlots, "", 1.0),
             Report("Threads", end.threads, floor.threads, "", 1.0),
+            Report("Handles", end.handles, floor.handles, "", 1.0),
+            Report("Heap blocks", end.heapBlocks, floor.heapBlocks, "", 1.0),
+            Report("Heap", end.heapBytes, floor.heapBytes, "bytes", 1.0),
         };
-        // What the thread runtime keeps of the thread that used a server, at each unload.
-        const int serverRounds = kSampleRounds * static_cast<int>(Servers().size());
-        constexpr char kKept[] = "the runtime's record of the thread";
-        Show("Handles after 100 reloads of every server", sample.handles, floor.handles, "",
-             serverRounds, kKept);
-        Show("Heap", sample.heapBytes, floor.heapBytes, "bytes", serverRounds, kKept);
         return std::ranges::all_of(reached, std::identity());
     }
 

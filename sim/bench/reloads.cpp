@@ -43,6 +43,9 @@ bool Reload(const Server& server) {
     std::vector<com::Ptr<IDispatch>> objects;
     for (const std::string& name : server.classes) {
         objects.push_back(com::CreateByProgId(text::Widen(server.name + "." + name).c_str()));
+        // A script host reads the object's type before it calls, which loads the type library.
+        com::Ptr<ITypeInfo> type;
+        if (FAILED(objects.back()->GetTypeInfo(0, LOCALE_USER_DEFAULT, type.Put()))) return false;
     }
     {
         // Each object of the link waits a tenth of a second as it goes, which over many rounds
@@ -52,7 +55,16 @@ bool Reload(const Server& server) {
         objects.clear();
     }
     CoFreeUnusedLibrariesEx(0, 0);
-    return GetModuleHandleA((server.name + ".dll").c_str()) == nullptr;
+    return CouldUnload(server.name + ".dll");
+}
+
+bool CouldUnload(const std::string& library) {
+    using CanUnloadNow = HRESULT WINAPI();
+    const HMODULE loaded = GetModuleHandleA(library.c_str());
+    if (loaded == nullptr) return true;  // freed already
+    const auto canUnload = reinterpret_cast<CanUnloadNow*>(
+        reinterpret_cast<void*>(GetProcAddress(loaded, "DllCanUnloadNow")));
+    return canUnload != nullptr && canUnload() == S_OK;
 }
 
 }  // namespace bench

@@ -4,6 +4,8 @@
 
 #include "clib/com/variant.h"
 #include "clib/module_dir.h"
+#include "sim/bench/reloads.h"
+#include "sim/bench/resources.h"
 #include "tests/ooi/ooi_fixture.h"
 #include "tests/support/intercept.h"
 
@@ -222,14 +224,16 @@ TEST_F(LoadingTest, APartlyWrittenCopyIsRemovedAndItsSlotFreed) {
     EXPECT_THAT(LoadedSlots(), ElementsAre(0, 1));
 }
 
-TEST_F(LoadingTest, TheServerUnloadsRightAfterAScan) {
+TEST_F(LoadingTest, TheServerLetsGoRightAfterAScan) {
     // Holds the progress thread up, so that it is still at work when the object is released.
     sim::Before("ProgressWindow.Close", [] { Sleep(300); });
+    const int threadsBefore = bench::CountResources().threads;
     EXPECT_EQ(Scan(Create()), 1);
     EXPECT_EQ(sim::Calls("ProgressWindow.Close").size(), 1u);
     EXPECT_EQ(sim::LiveObjects("ProgressWindow"), 0);
+    EXPECT_EQ(bench::CountResources().threads, threadsBefore);
     CoFreeUnusedLibrariesEx(0, 0);
-    EXPECT_EQ(GetModuleHandleA("KorvexOOI.dll"), nullptr);
+    EXPECT_TRUE(bench::CouldUnload("KorvexOOI.dll"));
     EXPECT_THAT(LoadedSlots(), IsEmpty());
 }
 

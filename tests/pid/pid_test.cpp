@@ -52,7 +52,10 @@ TEST_F(PidTest, PushesTheSettingsOnceAndOnlyWhereTheBoxDoesNotReportThem) {
     com::Create<ZephPID, IZephPID>();
 }
 
-TEST_F(PidTest, PushesForADifferenceInAnySingleValue) {
+// Only the first object of a process synchronises, so each round runs in a process of its own.
+class PushTest : public PidTest, public testing::WithParamInterface<int> {};
+
+TEST_P(PushTest, PushesForADifferenceInAnySingleValue) {
     for (const char* name : {"Peltier1", "Peltier2", "Spectro"}) StoreOn(name);
     const std::string reports[][kRegulators] = {
         {Report(false, -10.5, 4, 50, 1, 2, 3), Report(true, -10.5001, 4, 50, 1, 2, 3),
@@ -60,16 +63,16 @@ TEST_F(PidTest, PushesForADifferenceInAnySingleValue) {
         {Report(true, -10.5, 4, 50, 0, 2, 3), Report(true, -10.5, 4, 50, 1, 0, 3),
          Report(true, -10.5, 4, 50, 1, 2, 0)},
     };
-    for (const auto& round : reports) {
-        for (int index = 0; index < kRegulators; ++index) {
-            const std::string loop = std::to_string(5 + index);
-            box.Expect({{"xpid " + loop, round[index]}});
-            ExpectPush(loop);
-        }
-        com::Create<ZephPID, IZephPID>();
-        CoFreeUnusedLibrariesEx(0, 0);  // so that the next object is a first one again
+    const auto& round = reports[GetParam()];
+    for (int index = 0; index < kRegulators; ++index) {
+        const std::string loop = std::to_string(5 + index);
+        box.Expect({{"xpid " + loop, round[index]}});
+        ExpectPush(loop);
     }
+    com::Create<ZephPID, IZephPID>();
 }
+
+INSTANTIATE_TEST_SUITE_P(Rounds, PushTest, testing::Values(0, 1));
 
 TEST_F(PidTest, StoresAndSendsWhatIsSet) {
     const auto pid = Connect();

@@ -3,6 +3,7 @@
 
 #include "clib/com/handle.h"
 #include "clib/text.h"
+#include "sim/bench/reloads.h"
 #include "sim/invoke.h"
 #include "tests/support/fixture.h"
 #include "tests/support/registry.h"
@@ -174,7 +175,10 @@ TEST_P(ControlTest, ActivatesAndDrawsInThePlatformsContainer) {
     EXPECT_FALSE(Call(com::Query<IOleObject>(embedded), &IOleObject::GetClientSite));
 }
 
-TEST_P(ControlTest, LetsItsServerUnloadAlsoWithItsDialogOpen) {
+// A window left behind would keep its timers and its hook on the host's messages, working on an
+// object that is gone.
+TEST_P(ControlTest, LeavesNothingToItsServerAlsoWithItsDialogOpen) {
+    const std::vector<HWND> windowsBefore = test::ThreadWindows();
     auto object = Create(progId);
     if (!control.show.empty()) {
         for (const auto& [name, box] : kOpeningBoxes) {
@@ -184,10 +188,10 @@ TEST_P(ControlTest, LetsItsServerUnloadAlsoWithItsDialogOpen) {
         EXPECT_TRUE(std::ranges::any_of(test::ThreadWindows(), IsWindowVisible));
     }
     object.Reset();
-    EXPECT_TRUE(std::ranges::none_of(test::ThreadWindows(), IsWindowVisible));
+    EXPECT_EQ(test::ThreadWindows(), windowsBefore);
     CoFreeUnusedLibrariesEx(0, 0);
-    EXPECT_EQ(GetModuleHandleA(file.c_str()), nullptr);
-    test::Pump();  // a hook or a timer that was left behind would crash here
+    EXPECT_TRUE(bench::CouldUnload(file));
+    test::Pump();
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ControlTest, testing::ValuesIn(kControls),

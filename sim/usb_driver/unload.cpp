@@ -1,11 +1,12 @@
-// Linked into every library that a host may unload and load again, before the other objects.
+// Linked into the stand-in of the USB driver, which the spectrometer server loads anew for each
+// object and frees with it, as it would the real driver, which keeps nothing.
 //
 // The statically linked C++ runtime keeps two things when the library is unloaded:
 // - a reserve that it sets aside at each load, so that an exception can still be thrown when memory
 //   runs out: about 73 kB in the 64-bit build;
 // - the thread-storage slot in which its thread library keeps a record of each thread, taken at the
-//   first use and never given back. A process has little more than a thousand slots; a host that
-//   reloads a server some hundreds of times would exhaust them, and the runtime then aborts.
+//   first use and never given back. A process has little more than a thousand slots; a long run of
+//   spectrometer objects would exhaust them, and the runtime then aborts.
 // The library gives the reserve back in its last destructor, and the slots after the runtime has
 // ended: on x86 the unwinder still takes the thread library's locks when it lets go of this
 // library's frames, after every destructor.
@@ -83,7 +84,7 @@ __attribute__((init_priority(101))) RuntimeRelease release;
 // The runtime's own entry, which runs the destructors and ends the runtime at the unload.
 extern "C" BOOL WINAPI DllMainCRTStartup(HINSTANCE module, DWORD reason, void* reserved);
 
-// The library's entry point (set in clib/CMakeLists.txt). At the end of the process the slots go
+// The library's entry point (set in sim/CMakeLists.txt). At the end of the process the slots go
 // with it anyway.
 extern "C" BOOL WINAPI LibraryEntry(HINSTANCE module, DWORD reason, void* reserved) {
     const BOOL done = DllMainCRTStartup(module, reason, reserved);
