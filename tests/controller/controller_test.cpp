@@ -191,6 +191,25 @@ TEST_F(ControllerTest, ALineErrorCutsTheLineWhereverItHits) {
     ExpectWorkingLink();
 }
 
+// Only a whole reply, or silence, tells whether a scan runs.
+TEST_F(ControllerTest, IsScanReadyCannotTellFromABrokenReply) {
+    const std::pair<const char*, long> cases[] = {
+        {"XSTX\rStatus=Scan\r", 0},
+        {"XSTX\rStatus=Idle\r", 1},
+        {"XSTX\r", 1},
+        {"", 1},
+        {"XSTX\rStatus=Scan;Act", 0},
+        {"XSTX\rStatus=Idle;Act", 0},
+        {"Act\rXSTX\rStatus=Idle\r", 0},
+    };
+    for (const auto& [bytes, result] : cases) {
+        box.ExpectBytes({{"XSTX\r", bytes}});
+        EXPECT_EQ(Call(link, &IController::IsScanReady), result) << bytes;
+        Call(link, &IController::Clear);
+        box.Verify();
+    }
+}
+
 // The reply to "XSTX" cut by the box's pause, whose rest comes late, before the next echo. Until
 // a whole reply or silence tells, no scan has ended; a scan seen running spares the motors'
 // question.
