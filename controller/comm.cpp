@@ -262,56 +262,65 @@ DWORD CComm::AwaitEmptyOutput(ULONGLONG deadline) {
     }
 }
 
-int CComm::ReadLine(std::string& line, int timeout) {
+CComm::Heard CComm::ReadLine(std::string& line, int timeout) {
     const std::lock_guard lock(lock_);
-    if (!device_) return 0;
+    if (!device_) return Heard::kDeviceFailed;
     state_ = kNoError;
     SetTimeouts(timeout);
-    const std::string stored = ReadUntilCarriageReturn();
+    std::string stored;
+    const Heard heard = ReadUntilCarriageReturn(stored);
     line = text::Trim(stored);
     buffer_.erase(0, buffer_.find_first_not_of(text::kWhiteSpace));
-    return static_cast<int>(stored.size());
+    return heard;
 }
 
-std::string CComm::ReadUntilCarriageReturn() {
-    std::string stored;
+CComm::Heard CComm::ReadUntilCarriageReturn(std::string& stored) {
     while (stored.size() < kMaxLineLength) {
-        const std::optional<char> byte = ReadByte();
-        if (!byte) {
-            // Silence before a line is no error; silence inside one is.
-            if (!stored.empty()) state_ = kReadFailed;
-            break;
+        char byte = 0;
+        Heard heard = ReadByte(byte);
+        // Silence before a line is no error; silence inside one is, and so is a line error
+        // anywhere, also before the line's first character.
+        if (heard == Heard::kSilence && !stored.empty()) heard = Heard::kCut;
+        if (heard != Heard::kAll) {
+            if (heard != Heard::kSilence) state_ = kReadFailed;
+            return heard;
         }
-        if (stored.empty() && text::IsSpace(*byte)) continue;
-        if (*byte == '\r') break;
-        stored += *byte;
+        if (stored.empty() && text::IsSpace(byte)) continue;
+        if (byte == '\r') return Heard::kAll;
+        stored += byte;
     }
-    return stored;
+    return Heard::kAll;
 }
 
-int CComm::ReadBlock(std::span<char> block, int timeout) {
+CComm::Block CComm::ReadBlock(std::span<char> block, int timeout) {
     const std::lock_guard lock(lock_);
-    if (!device_) return 0;
+    if (!device_) return {0, Heard::kDeviceFailed};
     state_ = kNoError;
     SetTimeouts(timeout);
-    const Delivery delivery = ReadBuffered(block);
-    if (delivery.failed || delivery.count == 0) {
+    Block delivery = ReadBuffered(block);
+    if (delivery.heard != Heard::kAll || delivery.count == 0) {
         state_ = kReadFailed;
     } else {
         CheckErrors();
     }
-    return static_cast<int>(delivery.count);
+    const bool isShort = delivery.count > 0 && delivery.count < block.size();
+    if (isShort && (delivery.heard == Heard::kAll || delivery.heard == Heard::kSilence)) {
+        delivery.heard = Heard::kCut;
+    }
+    return delivery;
 }
 
-int CComm::SendWaitReply(const std::string& command, std::string& reply, bool echo, int timeout) {
+CComm::Heard CComm::SendWaitReply(const std::string& command, std::string& reply, bool echo,
+                                  int timeout) {
     const std::lock_guard lock(lock_);
-    if (!WriteString(command)) return 0;
+    if (!WriteString(command)) return Heard::kNotSent;
     if (echo) {
         std::string echoed;
-        if (ReadLine(echoed, kEchoTimeout) == 0) return 0;
+        const Heard heard = ReadLine(echoed, kEchoTimeout);
+        if (heard != Heard::kAll) return heard;
         if (echoed != text::Trim(command)) {
             RejectEcho(command);
-            return 0;
+            return Heard::kWrongEcho;
         }
     }
     return ReadLine(reply, timeout);
@@ -321,7 +330,7 @@ bool CComm::SendEcho(const std::string& command) {
     const std::lock_guard lock(lock_);
     if (!WriteString(command)) return false;
     std::string echoed(command.size(), '\0');
-    echoed.resize(static_cast<size_t>(ReadBlock(echoed, kEchoTimeout)));
+    echoed.resize(ReadBlock(echoed, kEchoTimeout).count);
     if (echoed.empty()) return false;
     if (command.starts_with(echoed)) return true;
     RejectEcho(command);
@@ -342,10 +351,10 @@ void CComm::SetTimeouts(int timeout) {
     state_ = kTimeoutRefused;
 }
 
-// Appends to the buffer; false when no byte came or the line reported errors.
-bool CComm::ReadPort(size_t needed) {
+// Appends to the buffer. kAll when bytes came, however many.
+CComm::Heard CComm::ReadPort(size_t needed) {
     COMSTAT status{};
-    if (!CheckErrors(&status)) return false;
+    if (!CheckErrors(&status)) return Heard::kLineError;
     const DWORD queued = status.cbInQue;
 
     const size_t held = buffer_.size();
@@ -359,26 +368,30 @@ bool CComm::ReadPort(size_t needed) {
     buffer_.resize(held + std::min(done.count, size));
 
     // Windows reports a time-out as a short read; Wine reports one without any byte as an error.
-    if (done.error != ERROR_SUCCESS && done.error != ERROR_TIMEOUT) {
+    const bool failed = done.error != ERROR_SUCCESS && done.error != ERROR_TIMEOUT;
+    if (failed) {
         NoteFailure(done.error);
         ReportError("Lesen von COM", done.error);
         state_ = kReadFailed;
     }
-    return CheckErrors() && done.count > 0;
+    if (!CheckErrors()) return Heard::kLineError;
+    if (failed) return Heard::kDeviceFailed;
+    return done.count > 0 ? Heard::kAll : Heard::kSilence;
 }
 
-CComm::Delivery CComm::ReadBuffered(std::span<char> destination) {
-    const bool failed =
-        buffer_.size() < destination.size() && !ReadPort(destination.size() - buffer_.size());
+// Bytes that the buffer held already are handed out also when the device read fails.
+CComm::Block CComm::ReadBuffered(std::span<char> destination) {
+    const Heard heard = buffer_.size() < destination.size()
+                            ? ReadPort(destination.size() - buffer_.size())
+                            : Heard::kAll;
     const size_t count = buffer_.copy(destination.data(), destination.size());
     buffer_.erase(0, count);
-    return {count, failed};
+    return {count, heard};
 }
 
-std::optional<char> CComm::ReadByte() {
-    char byte = 0;
-    if (ReadBuffered({&byte, 1}).failed) return std::nullopt;
-    return byte;
+// A byte that a failing read brought is dropped with it.
+CComm::Heard CComm::ReadByte(char& byte) {
+    return ReadBuffered({&byte, 1}).heard;
 }
 
 bool CComm::CheckErrors(COMSTAT* status, DWORD tolerated) {

@@ -34,13 +34,31 @@ public:
     bool WriteOut(std::string_view bytes, DWORD limit);
     bool WriteString(const std::string& text) { return Write(text); }
 
-    // Reads up to a CR and trims the line; gives its length before the trimming.
-    int ReadLine(std::string& line, int timeout);
-    // One read of the device at most, so fewer bytes may come than there is room for.
-    int ReadBlock(std::span<char> block, int timeout);
+    // What a read heard. No caller has to guess it from what the read left behind.
+    enum class Heard {
+        kAll,        // a line up to its CR (or as long as a line is kept), or all bytes asked for
+        kSilence,    // no byte at all within the time-out, white space before a line aside
+        kCut,        // some bytes, then the time-out: a line without its CR, or a short block
+        kLineError,  // the line reported an error before or after a device read
+        kDeviceFailed,  // the port is closed, or the device refused the read or has gone
+        // Of an exchange only:
+        kNotSent,    // the command did not go out
+        kWrongEcho,  // what came back was not the command
+    };
+    struct Block {
+        size_t count;  // bytes delivered, also when the read failed after them
+        Heard heard;
+    };
 
-    // With `echo`, the first line that comes back must be the command.
-    int SendWaitReply(const std::string& command, std::string& reply, bool echo, int timeout);
+    // Reads up to a CR and trims the line. A line that a time-out or a line error ended keeps
+    // what came of it; the line is left as it was when no device is open.
+    Heard ReadLine(std::string& line, int timeout);
+    // One read of the device at most, so fewer bytes may come than there is room for.
+    Block ReadBlock(std::span<char> block, int timeout);
+
+    // With `echo`, the first line that comes back must be the command. Tells how the reply came,
+    // or why none was read.
+    Heard SendWaitReply(const std::string& command, std::string& reply, bool echo, int timeout);
     // What comes back must be the command or its beginning.
     bool SendEcho(const std::string& command);
 
@@ -58,10 +76,6 @@ public:
     void Abandon();
 
 private:
-    struct Delivery {
-        size_t count;
-        bool failed;
-    };
     // The line's conditions, which the look also clears, and the driver's queue counts.
     struct LineReport {
         DWORD failure = ERROR_SUCCESS;  // of the look itself; the rest is then unknown
@@ -76,10 +90,10 @@ private:
     DWORD AwaitEmptyOutput(ULONGLONG deadline);
     bool CloseDevice();
     void SetTimeouts(int timeout);
-    bool ReadPort(size_t needed);
-    Delivery ReadBuffered(std::span<char> destination);
-    std::optional<char> ReadByte();
-    std::string ReadUntilCarriageReturn();
+    Heard ReadPort(size_t needed);
+    Block ReadBuffered(std::span<char> destination);
+    Heard ReadByte(char& byte);
+    Heard ReadUntilCarriageReturn(std::string& stored);
     // False on a condition that is not tolerated; every condition is logged all the same.
     bool CheckErrors(COMSTAT* status = nullptr, DWORD tolerated = 0);
     LineReport TakeLineReport();

@@ -13,6 +13,9 @@ constexpr int kReplyTimeout = 1000;
 constexpr int kFurtherLineTimeout = 100;
 constexpr int kNoTimeout = 0;
 constexpr DWORD kScanPollPeriod = 100;
+// Each such poll takes a few seconds at most, with its echo, its reply and the clearing after a
+// wrong echo, and a cut reply costs the next poll at most, when its rest lands in that one's echo.
+constexpr int kMostUnansweredPolls = 5;
 constexpr DWORD kPartingWait = 100;
 constexpr char kStopText[] = "STOP\rSTOP\rSTOP\r";
 // No write time-out is set, and a device that holds the line back would keep the stop queued.
@@ -35,19 +38,44 @@ private:
     std::lock_guard<std::recursive_mutex> lock_{LinkLock};
 };
 
-// A line that its time-out or a line error ended before its CR. Its rest may still come, and what
-// did come may read as another number: "Port=00" of "Port=0010".
-bool WasCut() {
-    return LinkPort.ErrorState() == CComm::kReadFailed;
-}
+using Heard = CComm::Heard;
 
-// What a control reads as a reply; a cut line is none.
-std::string Whole(std::string line) {
-    return WasCut() ? std::string() : std::move(line);
+struct Reply {
+    std::string text;
+    Heard heard;
+};
+
+// One exchange with the box, echo checked; the caller holds the link.
+Reply Exchange(const std::string& command, int timeout) {
+    const std::string line = text::Contains(command, "\r") ? command : command + '\r';
+    std::string reply;
+    const Heard heard = LinkPort.SendWaitReply(line, reply, true, timeout);
+    return {std::move(reply), heard};
 }
 
 bool Mentions(const std::string& reply, std::string_view lowerCaseWord) {
     return text::Contains(text::Lower(reply), lowerCaseWord);
+}
+
+enum class ScanPoll { kRunning, kEnded, kUnknown };
+
+// Only a whole reply tells; a box that stays silent is taken at its silence. Anything else, a
+// reply cut short, an echo that failed or a line error, leaves it unknown whether a scan runs.
+ScanPoll PollScan() {
+    const Reply reply = Exchange("XSTX", kReplyTimeout);
+    if (reply.heard == Heard::kSilence) return ScanPoll::kEnded;
+    if (reply.heard != Heard::kAll) return ScanPoll::kUnknown;
+    return Mentions(reply.text, "status=scan") ? ScanPoll::kRunning : ScanPoll::kEnded;
+}
+
+// False when the box could not tell: its reply, or the line after "moving", did not come whole.
+bool MotorsStand() {
+    const Reply reply = Exchange("XSTP 1", kReplyTimeout);
+    if (reply.heard == Heard::kSilence) return true;
+    if (reply.heard != Heard::kAll) return false;
+    if (!Mentions(reply.text, "moving")) return true;
+    std::string line;
+    return LinkPort.ReadLine(line, kNoTimeout) == Heard::kAll && text::Contains(line, "OK");
 }
 
 }  // namespace
@@ -66,20 +94,21 @@ void CControllerCom::Send(const std::string& text, bool echo) {
 std::string CControllerCom::SendWaitReply(const std::string& text, int timeout) {
     const LinkHold hold;
     if (LinkOffline) return "OK";
-    std::string reply;
-    LinkPort.SendWaitReply(text::Contains(text, "\r") ? text : text + '\r', reply, true, timeout);
-    return Whole(std::move(reply));
+    Reply reply = Exchange(text, timeout);
+    return reply.heard == Heard::kAll ? std::move(reply.text) : std::string();
 }
 
+// Silence after a line ends the answer; a further line that does not come whole empties it.
 std::string CControllerCom::SendWaitMultiline(const std::string& command, int timeout) {
     const LinkHold hold;
     if (LinkOffline) return {};
-    std::string answer = SendWaitReply(command, timeout);
-    if (answer.empty()) return {};
+    const Reply first = Exchange(command, timeout);
+    if (first.heard != Heard::kAll) return {};
+    std::string answer = first.text;
     for (std::string line; !text::EqualsNoCase(line, "OK");) {
-        line = Receive(kFurtherLineTimeout);
-        if (WasCut()) return {};
-        if (line.empty()) break;
+        const Heard heard = LinkPort.ReadLine(line, kFurtherLineTimeout);
+        if (heard == Heard::kSilence) break;
+        if (heard != Heard::kAll) return {};
         answer += '\n' + line;
     }
     return answer;
@@ -96,7 +125,8 @@ int CControllerCom::ReceiveChar(int timeout) {
     const LinkHold hold;
     if (LinkOffline) return 0;
     char byte = 0;
-    return LinkPort.ReadBlock({&byte, 1}, timeout) == 1 ? static_cast<unsigned char>(byte) : -1;
+    return LinkPort.ReadBlock({&byte, 1}, timeout).count == 1 ? static_cast<unsigned char>(byte)
+                                                              : -1;
 }
 
 bool CControllerCom::SendBlock(std::span<const int> data) {
@@ -109,7 +139,7 @@ bool CControllerCom::SendBlock(std::span<const int> data) {
 bool CControllerCom::ReceiveBlock(std::span<int> data, int timeout) {
     std::string bytes(data.size(), '\0');
     const LinkHold hold;
-    const int count = LinkPort.ReadBlock(bytes, timeout);
+    const size_t count = LinkPort.ReadBlock(bytes, timeout).count;
     std::ranges::transform(bytes, data.begin(),
                            [](char byte) { return static_cast<signed char>(byte); });
     return count > 0;
@@ -140,21 +170,30 @@ bool CControllerCom::Busy() {
 }
 
 bool CControllerCom::IsScanReady() {
-    return !Mentions(SendWaitReply("XSTX", kReplyTimeout), "status=scan");
+    const LinkHold hold;
+    return LinkOffline || PollScan() == ScanPoll::kEnded;
 }
 
+// The wait ends only on the box's own word that the scan is over, or on its silence. Until a poll
+// has seen a scan running, the motors are asked as well. A box that keeps answering that it scans
+// is waited for; one that gives no whole reply for a stretch of polls in a row is given up on.
 bool CControllerCom::WaitReady() {
     const LinkHold hold;
-    if (!IsScanReady()) {
-        while (!IsScanReady()) Sleep(kScanPollPeriod);
-        return true;
+    if (LinkOffline) return true;
+    bool sawScan = false;
+    int unanswered = 0;
+    for (ScanPoll poll = PollScan();; poll = PollScan()) {
+        if (poll == ScanPoll::kEnded) return sawScan || MotorsStand();
+        const bool firstSight = poll == ScanPoll::kRunning && !sawScan;
+        if (poll == ScanPoll::kRunning) {
+            sawScan = true;
+            unanswered = 0;
+        } else if (++unanswered == kMostUnansweredPolls) {
+            return false;
+        }
+        // A scan just seen running is asked about again at once.
+        if (!firstSight) Sleep(kScanPollPeriod);
     }
-    const std::string reply = SendWaitReply("XSTP 1", kReplyTimeout);
-    // A question that did not go out, or a reply that its time-out cut, tells nothing of the
-    // motors; a box that stays silent is taken at its silence.
-    if (State() != CComm::kNoError) return false;
-    if (!Mentions(reply, "moving")) return true;
-    return text::Contains(Whole(Receive(kNoTimeout)), "OK");
 }
 
 void CControllerCom::Stop() {

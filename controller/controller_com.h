@@ -18,8 +18,8 @@ public:
     bool SetCommProperties(const std::string& device, int baud);
 
     void Send(const std::string& text, bool echo);
-    // Empty without a whole reply: a line that its time-out cut short is none, and State then
-    // tells the time-out. One such line empties a longer answer too.
+    // Empty without a whole reply: a line that its time-out or a line error cut short is none, and
+    // State then tells the failed read. One such line empties a longer answer too.
     std::string SendWaitReply(const std::string& text, int timeout);
     std::string SendWaitMultiline(const std::string& command, int timeout);
     std::string Receive(int timeout);
@@ -32,7 +32,9 @@ public:
 
     void AbortScan();
     bool Busy();
+    // False also when the reply did not come whole: that tells nothing of the scan's end.
     bool IsScanReady();
+    // False when the box could not tell that the scan and the motors have stopped.
     bool WaitReady();
     void Stop();
 

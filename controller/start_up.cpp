@@ -90,8 +90,10 @@ void TeachBaudRate(CControllerCom& link, StartUpPort& port) {
 bool StartBox(CControllerCom& link, StartUpPort& port, const com::Ptr<IStatusWindow>& status) {
     com::Call(status, &IStatusWindow::ShowText, "Initializing Ilvon controller...");
     if (!Greet(link)) {
+        // An open of a device that has gone would find it in working order again, so the rate
+        // is taught only over a line that is still there.
+        if (port.HasGone()) return false;
         TeachBaudRate(link, port);
-        // An open of a device that has gone would find it in working order again.
         if (port.HasGone()) return false;
         if (!Greet(link)) {
             com::Call(status, &IStatusWindow::ShowText,

@@ -90,7 +90,9 @@ double CIlvonScan::GetSignalLevel(double exposureTime) {
     const std::lock_guard lock(ScanLock);
     SetExposure(*exposure);
     if (!StartScan(1)) return 0.0;
-    com::Call(controller_, &IController::WaitReady);
+    // A box that could not tell whether the scan is over may still be scanning, and its level
+    // would then be that of part of the exposure.
+    if (com::Call(controller_, &IController::WaitReady) == 0) return 0.0;
     const std::string reply = Ask("XMAX");
     return ParseTagDouble(reply, CIniHelper().GetText("Scan", "SignalLevelTag", "Mean="));
 }
@@ -128,7 +130,8 @@ bool CIlvonScan::AwaitIntegrator(const Progress& progress, int maxCount, double 
     return false;
 }
 
-// The link takes a lost reply for "ready", so the status has to agree before the wait is over.
+// The link takes a box that stays silent for "ready", so the status has to agree before the wait
+// is over.
 bool CIlvonScan::AwaitEnd(const Progress& progress, Recording& recording) {
     do {
         if (com::Call(controller_, &IController::IsScanReady) == 0) continue;

@@ -3,9 +3,13 @@
 #include "clib/com/apartment.h"
 #include "clib/com/error.h"
 #include "tests/support/intercept.h"
+#include "tests/support/line_noise.h"
 #include "tests/support/link_fixture.h"
 
 namespace {
+
+using namespace std::chrono_literals;
+using test::LineNoise;
 
 constexpr char kServer[] = "KorvexController.dll";
 constexpr char kStop[] = "STOP\rSTOP\rSTOP\r";
@@ -152,6 +156,137 @@ TEST_F(ControllerTest, WaitReadyIsNoSuccessWithoutAWholeReplyAboutTheMotors) {
     sim::Unplug(sim::Cable::kController);
     EXPECT_EQ(Call(link, &IController::WaitReady), 0);
     EXPECT_EQ(State(), 2);
+}
+
+// A line error cuts a line wherever it hits, also before its first character and at the first
+// character of a further line; a cut line empties the whole answer.
+TEST_F(ControllerTest, ALineErrorCutsTheLineWhereverItHits) {
+    const std::string reply = "XSTA\rSTATE\rIDLE\rOK\r";
+    const std::pair<size_t, const char*> hits[] = {
+        {5, "first line"}, {11, "second line"}, {13, "inside it"}, {16, "OK line"}};
+    for (const auto& [atByte, where] : hits) {
+        for (const LineNoise::Moment moment :
+             {LineNoise::kBeforeTheByte, LineNoise::kWithTheByte}) {
+            SCOPED_TRACE(std::string(where) + (moment == LineNoise::kWithTheByte ? ", with" : ""));
+            box.ExpectBytes({{"XSTA\r", reply}});
+            {
+                const LineNoise noise("XSTA\r", atByte, moment);
+                EXPECT_EQ(Call(link, &IController::SendWaitMultiline, "XSTA", 200), "");
+                EXPECT_TRUE(noise.HasStruck());
+            }
+            EXPECT_EQ(State(), 1);
+            Call(link, &IController::Clear);
+            box.Verify();
+        }
+    }
+    // A line read for itself keeps what came, but the error shows in the state.
+    for (const LineNoise::Moment moment : {LineNoise::kBeforeTheByte, LineNoise::kWithTheByte}) {
+        box.ExpectBytes({{"a", "OK\r"}});
+        const LineNoise noise("a", 0, moment);
+        Call(link, &IController::Send, "a", 0);
+        EXPECT_EQ(Call(link, &IController::Receive, 200), "");
+        EXPECT_EQ(State(), 1);
+        Call(link, &IController::Clear);
+    }
+    ExpectWorkingLink();
+}
+
+// Only a whole reply, or silence, tells whether a scan runs.
+TEST_F(ControllerTest, IsScanReadyCannotTellFromABrokenReply) {
+    const std::pair<const char*, long> cases[] = {
+        {"XSTX\rStatus=Scan\r", 0},
+        {"XSTX\rStatus=Idle\r", 1},
+        {"XSTX\r", 1},
+        {"", 1},
+        {"XSTX\rStatus=Scan;Act", 0},
+        {"XSTX\rStatus=Idle;Act", 0},
+        {"Act\rXSTX\rStatus=Idle\r", 0},
+    };
+    for (const auto& [bytes, result] : cases) {
+        box.ExpectBytes({{"XSTX\r", bytes}});
+        EXPECT_EQ(Call(link, &IController::IsScanReady), result) << bytes;
+        Call(link, &IController::Clear);
+        box.Verify();
+    }
+}
+
+// The reply to "XSTX" cut by the box's pause, whose rest comes late, before the next echo. Until
+// a whole reply or silence tells, no scan has ended; a scan seen running spares the motors'
+// question.
+TEST_F(ControllerTest, WaitReadyTakesNoBrokenPollForTheEndOfAScan) {
+    const std::string cut = "XSTX\rStatus=Scan;Act";
+    const std::string rest = "ExpT=60\rXSTX\rStatus=Scan;ActExpT=60\r";
+    const test::Exchange idle{"XSTX\r", "XSTX\rStatus=Idle\r"};
+    const test::Exchange stopped{"XSTP 1\r", "XSTP 1\rStopped\r"};
+    struct Case {
+        const char* name;
+        std::vector<test::Exchange> exchanges;
+        long result;
+    };
+    const Case cases[] = {
+        {"rest at the next write", {{"XSTX\r", cut}, {"XSTX\r", rest}, idle, stopped}, 1},
+        {"rest inside the next echo wait",
+         {{"XSTX\r", cut}, {"XSTX\r", "", rest, 300ms}, idle, stopped},
+         1},
+        {"rest after the next echo wait, in that of the motors' question",
+         {{"XSTX\r", cut}, {"XSTX\r", "", rest, 1500ms}, {"XSTP 1\r", ""}},
+         0},
+        {"scan seen after the cut",
+         {{"XSTX\r", cut}, {"XSTX\r", rest}, {"XSTX\r", "XSTX\rStatus=Scan\r"}, idle},
+         1},
+    };
+    for (const Case& with : cases) {
+        SCOPED_TRACE(with.name);
+        box.ExpectBytes(with.exchanges);
+        EXPECT_EQ(Call(link, &IController::WaitReady), with.result);
+        box.Verify();
+    }
+    ExpectWorkingLink();
+}
+
+// A box that gives no whole reply is given up on after a stretch of polls; whole replies that it
+// scans start the stretch anew.
+TEST_F(ControllerTest, WaitReadyGivesUpOnABoxThatOnlyBreaksItsReplies) {
+    const test::Exchange broken{"XSTX\r", "XSTX\rStatus=Sc"};
+    const test::Exchange scanning{"XSTX\r", "XSTX\rStatus=Scan\r"};
+    std::vector<test::Exchange> exchanges(5, broken);
+    box.ExpectBytes(exchanges);
+    EXPECT_EQ(Call(link, &IController::WaitReady), 0);
+    box.Verify();
+
+    exchanges.assign(4, broken);
+    exchanges.push_back(scanning);
+    exchanges.insert(exchanges.end(), 4, broken);
+    exchanges.push_back({"XSTX\r", "XSTX\rStatus=Idle\r"});
+    box.ExpectBytes(exchanges);
+    EXPECT_EQ(Call(link, &IController::WaitReady), 1);
+    box.Verify();
+}
+
+// A line error on the echo of "XSTP 1" or on its reply leaves the motors unknown, as does the rest
+// of a cut line that lands in that echo.
+TEST_F(ControllerTest, WaitReadyCannotTellOfTheMotorsThroughALineError) {
+    const std::pair<size_t, const char*> hits[] = {
+        {0, "the echo's first byte"}, {7, "the reply's first byte"}, {9, "inside the reply"}};
+    for (const auto& [atByte, where] : hits) {
+        for (const LineNoise::Moment moment :
+             {LineNoise::kBeforeTheByte, LineNoise::kWithTheByte}) {
+            SCOPED_TRACE(std::string(where) + (moment == LineNoise::kWithTheByte ? ", with" : ""));
+            box.ExpectBytes({{"XSTX\r", "XSTX\rStatus=Idle\r"}, {"XSTP 1\r", "XSTP 1\rStopped\r"}});
+            {
+                const LineNoise noise("XSTP 1\r", atByte, moment);
+                EXPECT_EQ(Call(link, &IController::WaitReady), 0);
+                EXPECT_TRUE(noise.HasStruck());
+            }
+            EXPECT_EQ(State(), 1);
+            Call(link, &IController::Clear);
+            box.Verify();
+        }
+    }
+    box.ExpectBytes({{"XSTX\r", "XSTX\rStatus=Idle\r"}, {"XSTP 1\r", "Moving\rXSTP 1\rMoving\r"}});
+    EXPECT_EQ(Call(link, &IController::WaitReady), 0);
+    EXPECT_THAT(Log(), HasSubstr("Echo faild for command 'XSTP 1\r'!"));
+    ExpectWorkingLink();
 }
 
 TEST_F(ControllerTest, ReadsTheBoxesState) {

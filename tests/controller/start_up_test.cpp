@@ -230,8 +230,9 @@ struct Pull {
     // The last: only the settings fail, with an error that tells of the loss, and a look at the
     // line still answers, as some drivers do.
     enum Moment { kAtWrite, kAfterWrite, kAtOpen, kAtSettings, kSettingsOnly } moment;
-    int count;  // of the write, the open or the settings, from 1
-    int heard;  // lines of the conversation below that reach the box first
+    int count;          // of the write, the open or the settings, from 1
+    int heard;          // lines of the conversation below that reach the box first
+    bool back = false;  // the adapter is back in time for the next open
 };
 
 // Every step of a start-up that teaches the box its rate and the handshake.
@@ -275,6 +276,7 @@ HANDLE WINAPI OpenPulled(const char* name, DWORD access, DWORD sharing,
                          SECURITY_ATTRIBUTES* security, DWORD disposition, DWORD flags,
                          HANDLE model) {
     const bool isPort = (flags & FILE_FLAG_OVERLAPPED) != 0;
+    if (isPort && pull.back) pulled = false;
     if (isPort && pull.moment == Pull::kAtOpen && ++opens == pull.count) pulled = true;
     if (!isPort || !pulled) {
         return CreateFileA(name, access, sharing, security, disposition, flags, model);
@@ -331,30 +333,32 @@ TEST_P(PulledInTheStartUpTest, FailsAndLeavesTheStartUpToTheNextObject) {
 }
 
 const Pull kPulls[] = {
-    {Pull::kAtWrite, 1, 0},       // the first greeting
-    {Pull::kAfterWrite, 2, 2},    // its second line
-    {Pull::kAtOpen, 2, 2},        // the open at the box's own rate
-    {Pull::kAtWrite, 3, 2},       // the greeting there
-    {Pull::kAfterWrite, 4, 4},    // its second line
-    {Pull::kAtWrite, 5, 4},       // the rate command
-    {Pull::kAfterWrite, 5, 5},    // its echo
-    {Pull::kAtOpen, 3, 5},        // the open at the new rate
-    {Pull::kAfterWrite, 6, 6},    // the second attempt
-    {Pull::kAtWrite, 7, 6},       // its second line
-    {Pull::kAfterWrite, 8, 8},    // the handshake command's echo
-    {Pull::kAtOpen, 4, 8},        // the open with the handshake
-    {Pull::kAtSettings, 4, 8},    // the handshake's settings
-    {Pull::kSettingsOnly, 1, 0},  // the first open's settings
-    {Pull::kSettingsOnly, 2, 2},  // those at the box's own rate
-    {Pull::kSettingsOnly, 4, 8},  // the handshake's
-    {Pull::kAtWrite, 9, 8},       // the first blank line
-    {Pull::kAfterWrite, 10, 10},  // the second blank line's echo
+    {Pull::kAtWrite, 1, 0},        // the first greeting
+    {Pull::kAtWrite, 1, 0, true},  // the same, and the adapter is back at once
+    {Pull::kAfterWrite, 2, 2},     // its second line
+    {Pull::kAfterWrite, 2, 2, true}, {Pull::kAtOpen, 2, 2},  // the open at the box's own rate
+    {Pull::kAtWrite, 3, 2},                                  // the greeting there
+    {Pull::kAfterWrite, 4, 4},                               // its second line
+    {Pull::kAtWrite, 5, 4},                                  // the rate command
+    {Pull::kAfterWrite, 5, 5},                               // its echo
+    {Pull::kAtOpen, 3, 5},                                   // the open at the new rate
+    {Pull::kAfterWrite, 6, 6},                               // the second attempt
+    {Pull::kAtWrite, 7, 6},                                  // its second line
+    {Pull::kAfterWrite, 8, 8},                               // the handshake command's echo
+    {Pull::kAtOpen, 4, 8},                                   // the open with the handshake
+    {Pull::kAtSettings, 4, 8},                               // the handshake's settings
+    {Pull::kSettingsOnly, 1, 0},                             // the first open's settings
+    {Pull::kSettingsOnly, 2, 2},                             // those at the box's own rate
+    {Pull::kSettingsOnly, 4, 8},                             // the handshake's
+    {Pull::kAtWrite, 9, 8},                                  // the first blank line
+    {Pull::kAfterWrite, 10, 10},                             // the second blank line's echo
 };
 
 std::string NameOf(const testing::TestParamInfo<Pull>& info) {
     constexpr const char* kMoments[] = {"AtWrite", "AfterWrite", "AtOpen", "AtSettings",
                                         "SettingsOnly"};
-    return kMoments[info.param.moment] + std::to_string(info.param.count);
+    return kMoments[info.param.moment] + std::to_string(info.param.count) +
+           (info.param.back ? "Back" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStep, PulledInTheStartUpTest, testing::ValuesIn(kPulls), NameOf);

@@ -3,6 +3,7 @@
 #include "pid/regulator.h"
 #include "tests/pid/pid_fixture.h"
 #include "tests/support/broken_class.h"
+#include "tests/support/line_noise.h"
 
 namespace {
 
@@ -161,6 +162,28 @@ TEST_F(PidTest, LeavesTheResultsForACutReply) {
         std::apply([&](auto&... result) { Call(pid, &IZephPID::GetPID, 0, &result...); }, results);
         EXPECT_EQ(results, std::tuple(9, 0L, 9.0, 9.0, 9, 9.0, 9.0, 9.0)) << report.substr(0, end);
         box.Verify();
+    }
+}
+
+// Noise on the line at the first character of a further line, or of the closing "OK".
+TEST_F(PidTest, LeavesTheResultsWhenALineErrorHitsALine) {
+    const auto pid = Connect();
+    const std::string echo = "xpid 5\r";
+    const std::string report = Report(true, -5, -4.25, 12, 0.5, 6, 7);
+    for (const size_t line : {report.find('\r') + 1, report.rfind("OK")}) {
+        for (const auto moment : {test::LineNoise::kBeforeTheByte, test::LineNoise::kWithTheByte}) {
+            box.ExpectBytes({{echo, echo + report + '\r'}});
+            std::tuple results(9, 0L, 9.0, 9.0, 9, 9.0, 9.0, 9.0);
+            {
+                const test::LineNoise noise(echo, echo.size() + line, moment);
+                std::apply([&](auto&... result) { Call(pid, &IZephPID::GetPID, 0, &result...); },
+                           results);
+                EXPECT_TRUE(noise.HasStruck());
+            }
+            EXPECT_EQ(results, std::tuple(9, 0L, 9.0, 9.0, 9, 9.0, 9.0, 9.0)) << line;
+            Call(link, &IController::Clear);  // the rest of the reply
+            box.Verify();
+        }
     }
 }
 

@@ -191,6 +191,21 @@ TEST_F(RecordingTest, ALostReplyDoesNotEndTheWaitForARunningScan) {
     EXPECT_EQ(ScansAndExposure(), std::pair(4L, 5000.0));
 }
 
+// The level is asked for only once the box has told that the scan is over.
+TEST_F(RecordingTest, TheSignalLevelWaitsForAWholeReplyAboutTheScan) {
+    const test::Exchange broken{"XSTX\r", "XSTX\rStatus=Scan;Act"};
+    ExpectStart();
+    box.ExpectBytes({broken, {"XSTX\r", "ExpT=60\rXSTX\rStatus=Scan\r"}});
+    box.Expect({{"XSTX", "Status=Scan"}, {"XSTX", "Status=Idle"}, {"XMAX", "Mean=5"}});
+    EXPECT_EQ(SignalLevel(60), 5.0);
+
+    ExpectStart();
+    box.ExpectBytes(std::vector<test::Exchange>(5, broken));
+    EXPECT_EQ(SignalLevel(60), 0.0);
+    box.Verify();
+    ExpectBothLocksFree();
+}
+
 TEST_F(RecordingTest, ACancelEndsEveryWaitWithoutAWordToTheBox) {
     sim::Before("ProgressWindow.get_Cancelled", sim::CancelProgress);
     ExpectStart(2'000'000'000, INT_MAX);
