@@ -24,6 +24,14 @@ constexpr std::array<RegulatorNames, kRegulators> kNames{{
     {"Spectro", "DACSpec"},
 }};
 
+// The box ends its report with a line "OK". A report without it was broken off by a pause, and
+// every figure after the break would read as 0, as if the regulator were switched off.
+bool IsWhole(std::string_view report) {
+    const size_t lastLine = report.rfind('\n');
+    return text::EqualsNoCase(report.substr(lastLine == std::string_view::npos ? 0 : lastLine + 1),
+                              "OK");
+}
+
 // The numbers by which the box knows the regulators.
 std::array<int, kRegulators> PIDLoopNumbers{};
 bool PIDSynced = false;
@@ -75,8 +83,10 @@ void CPID::SetPID(int index, const RegulatorValues& values) {
 std::optional<RegulatorState> CPID::QueryPID(int index) {
     if (!IsRegulator(index)) return std::nullopt;
     const std::string command = text::Format("xpid %d", PIDLoopNumbers[index]);
-    return ParseRegulatorState(
-        com::Call(controller_, &IController::SendWaitMultiline, command, kReplyTimeout));
+    const std::string report =
+        com::Call(controller_, &IController::SendWaitMultiline, command, kReplyTimeout);
+    if (!IsWhole(report)) return std::nullopt;
+    return ParseRegulatorState(report);
 }
 
 void CPID::ShowPIDControl() {

@@ -156,7 +156,9 @@ TEST_F(PidTest, FillsTheResultsOnlyFromAReply) {
 TEST_F(PidTest, LeavesTheResultsForACutReply) {
     const auto pid = Connect();
     const std::string report = Report(true, -5, -4.25, 12, 0.5, 6, 7);
-    for (const size_t end : {report.find('\r') - 2, report.find("TSamp") + 9, report.size() - 1}) {
+    // Cut inside a line, or after a whole line, where the box paused before the rest.
+    for (const size_t end : {report.find('\r') - 2, report.find("TSamp") + 9, report.size() - 1,
+                             report.find('\r') + 1, report.find("q1"), report.rfind("OK")}) {
         box.ExpectBytes({{"xpid 5\r", "xpid 5\r" + report.substr(0, end)}});
         std::tuple results(9, 0L, 9.0, 9.0, 9, 9.0, 9.0, 9.0);
         std::apply([&](auto&... result) { Call(pid, &IZephPID::GetPID, 0, &result...); }, results);
