@@ -57,13 +57,13 @@ bool Mentions(const std::string& reply, std::string_view lowerCaseWord) {
     return text::Contains(text::Lower(reply), lowerCaseWord);
 }
 
-enum class ScanPoll { kRunning, kEnded, kUnknown };
+enum class ScanPoll { kRunning, kEnded, kSilent, kUnknown };
 
 // Only a whole reply tells; a box that stays silent is taken at its silence. Anything else, a
 // reply cut short, an echo that failed or a line error, leaves it unknown whether a scan runs.
 ScanPoll PollScan() {
     const Reply reply = Exchange("XSTX", kReplyTimeout);
-    if (reply.heard == Heard::kSilence) return ScanPoll::kEnded;
+    if (reply.heard == Heard::kSilence) return ScanPoll::kSilent;
     if (reply.heard != Heard::kAll) return ScanPoll::kUnknown;
     return Mentions(reply.text, "status=scan") ? ScanPoll::kRunning : ScanPoll::kEnded;
 }
@@ -171,18 +171,25 @@ bool CControllerCom::Busy() {
 
 bool CControllerCom::IsScanReady() {
     const LinkHold hold;
-    return LinkOffline || PollScan() == ScanPoll::kEnded;
+    if (LinkOffline) return true;
+    const ScanPoll poll = PollScan();
+    return poll == ScanPoll::kEnded || poll == ScanPoll::kSilent;
 }
 
-// The wait ends only on the box's own word that the scan is over, or on its silence. Until a poll
-// has seen a scan running, the motors are asked as well. A box that keeps answering that it scans
-// is waited for; one that gives no whole reply for a stretch of polls in a row is given up on.
+// The wait ends only on the box's own word that the scan is over, or on its silence where no
+// broken reply came before it. Until a poll has seen a scan running, the motors are asked as well.
+// A box that keeps answering that it scans is waited for; one that gives no whole reply for a
+// stretch of polls in a row is given up on.
 bool CControllerCom::WaitReady() {
     const LinkHold hold;
     if (LinkOffline) return true;
     bool sawScan = false;
     int unanswered = 0;
     for (ScanPoll poll = PollScan();; poll = PollScan()) {
+        // After a reply that did not come whole, its rest may still be on its way, so silence
+        // then tells nothing.
+        if (poll == ScanPoll::kSilent)
+            poll = unanswered > 0 ? ScanPoll::kUnknown : ScanPoll::kEnded;
         if (poll == ScanPoll::kEnded) return sawScan || MotorsStand();
         const bool firstSight = poll == ScanPoll::kRunning && !sawScan;
         if (poll == ScanPoll::kRunning) {

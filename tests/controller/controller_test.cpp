@@ -210,8 +210,8 @@ TEST_F(ControllerTest, IsScanReadyCannotTellFromABrokenReply) {
     }
 }
 
-// The reply to "XSTX" cut by the box's pause, whose rest comes late, before the next echo. Until
-// a whole reply or silence tells, no scan has ended; a scan seen running spares the motors'
+// The reply to "XSTX" cut by the box's pause, whose rest comes late. Until a whole reply tells, or
+// silence that follows no broken reply, no scan has ended; a scan seen running spares the motors'
 // question.
 TEST_F(ControllerTest, WaitReadyTakesNoBrokenPollForTheEndOfAScan) {
     const std::string cut = "XSTX\rStatus=Scan;Act";
@@ -228,9 +228,9 @@ TEST_F(ControllerTest, WaitReadyTakesNoBrokenPollForTheEndOfAScan) {
         {"rest inside the next echo wait",
          {{"XSTX\r", cut}, {"XSTX\r", "", rest, 300ms}, idle, stopped},
          1},
-        {"rest after the next echo wait, in that of the motors' question",
-         {{"XSTX\r", cut}, {"XSTX\r", "", rest, 1500ms}, {"XSTP 1\r", ""}},
-         0},
+        {"rest after the next echo wait, which silence ends, in that of the poll after",
+         {{"XSTX\r", cut}, {"XSTX\r", "", rest, 1500ms}, {"XSTX\r", ""}, idle, stopped},
+         1},
         {"scan seen after the cut",
          {{"XSTX\r", cut}, {"XSTX\r", rest}, {"XSTX\r", "XSTX\rStatus=Scan\r"}, idle},
          1},
