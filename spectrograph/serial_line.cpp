@@ -27,6 +27,8 @@ constexpr int kMaxDiscarded = 64;
 // came for certain; this one, which the spectrograph never sends, is told from an untouched result
 // by the time the read took. It is not 0, the byte that a break on the line makes.
 constexpr char kUntouched = '\x01';
+// The longest tick of the Windows clock, by which a driver's wait may end early.
+constexpr int kClockTick = 16;
 
 ULONGLONG Microseconds(int milliseconds) {
     return static_cast<ULONGLONG>(std::max(milliseconds, 0)) * kMicroseconds;
@@ -102,9 +104,12 @@ std::string SerialLine::Read(int timeout) {
 // through the port object on a pseudo-terminal, silent reads of 1, 5, 200 and 300 ms never came
 // back sooner than 0.16 ms after their time-out, also under heavy load (their wait begins only
 // once the read has been issued), while a byte that was waiting came back within 0.85 ms, and
-// within 5.4 ms under heavy load. So the time-out itself is the bound, with no margin below it
-// that a slow byte could fall into: a silent read cannot pass it, and a slow byte other than the
-// untouched one is still told by its value. A line that is switched off has its port closed,
+// within 5.4 ms under heavy load. Yet in an emulated PC, whose clocks are coarser, a silent read
+// of 1 ms did come back a little before its time-out, and Windows may end a driver's wait up to a
+// tick of its clock early. So an untouched result counts as something only when the read came
+// back well before its time-out: by half of it, or by a tick for a longer one. A line error or a
+// device that has gone comes back at once, which that still tells; a NUL and every other byte
+// are told by their value whenever they come. A line that is switched off has its port closed,
 // which answers at once with nothing: that is silence, and the port is not asked.
 std::optional<char> SerialLine::ReadChar(int timeout) {
     if (!open_) return std::nullopt;
@@ -112,7 +117,8 @@ std::optional<char> SerialLine::ReadChar(int timeout) {
     char byte = kUntouched;
     const Deadline start = Now();
     Call(port_, &IZephCom::ReadChar, timeout, &byte);
-    if (byte != kUntouched || Now() - start < Microseconds(timeout)) return byte;
+    const ULONGLONG slack = std::min(Microseconds(timeout) / 2, Microseconds(kClockTick));
+    if (byte != kUntouched || Now() - start + slack < Microseconds(timeout)) return byte;
     return std::nullopt;
 }
 
