@@ -21,11 +21,19 @@ constexpr char kInitialise = 'A';
 constexpr int kCommandTimeout = 5000;
 constexpr int kInitialiseTimeout = 100'000;
 constexpr int kReplyTimeout = 300;
-// A wait for a motor gives up when no poll has told the motor's state for this many polls in a
-// row or for this long, twice the time that the spectrograph gets for any answer. Each poll gets
-// only what is left of that time, so that one poll cannot stretch it far.
-constexpr int kMaxUnknownPolls = 5;
-constexpr int kUnknownStretch = 10'000;
+// What a command's answer may take in all: its acknowledgement, then the line or the state that
+// follows it.
+constexpr int kAnswerWindow = kCommandTimeout + kReplyTimeout;
+// A wait for a motor gives up when no poll has told the motor's state for this long. A poll whose
+// exchange went wrong costs the next one its whole answer window and the quiet after it, so two
+// such polls in a row take some 11 s; the third, which the motor may answer, may take its whole
+// window as well. A second more covers the quiet times and the pauses between the polls. Each
+// poll gets only what is left of this time, so that one poll cannot stretch it far.
+constexpr int kUnknownStretch = 3 * kAnswerWindow + 1000;
+// A line that does not fall quiet for so many polls in a row is no line to wait on. A device that
+// has gone answers every read at once, so each of these polls costs dozens of reads, all of which
+// the port logs.
+constexpr int kMaxUnaskedPolls = 5;
 
 constexpr char kDefaultPort[] = "COM1";
 constexpr int kDefaultBaud = 19200;
@@ -173,7 +181,10 @@ JobinYvonLink::Sent JobinYvonLink::SendCommand(std::string_view command, int tim
     // A write that the port reports failed may still have put its byte on the line, and a command
     // of which a part went out may be taken for another. So the rest is never sent, and whatever
     // the spectrograph says to it is no acknowledgement.
-    if (!std::ranges::all_of(command, [&](char byte) { return line_->SendChar(byte); })) {
+    const bool written =
+        std::ranges::all_of(command, [&](char byte) { return line_->SendChar(byte); });
+    line_->AnswerWithin(timeout + kReplyTimeout);
+    if (!written) {
         line_->Disturbed();
         return Sent::kUncertain;
     }
@@ -221,16 +232,15 @@ bool JobinYvonLink::RunToEnd(const std::string& command, Poll isBusy) {
 // seen. A motor that keeps saying that it moves is waited for as long as it does.
 bool JobinYvonLink::AwaitStandstill(Poll isBusy) {
     Deadline budget = SerialLine::DeadlineIn(kUnknownStretch);
-    for (int unknown = 0;;) {
+    for (int unasked = 0;;) {
         const Motor motor = (this->*isBusy)(budget);
         if (motor == Motor::kStill) return true;
-        if (motor == Motor::kBusy) {
-            unknown = 0;
-            budget = SerialLine::DeadlineIn(kUnknownStretch);
-        } else if (++unknown == kMaxUnknownPolls || !SerialLine::TimeLeft(budget)) {
-            return false;
-        }
+        if (motor != Motor::kBusy && !SerialLine::TimeLeft(budget)) return false;
+        unasked = motor == Motor::kUnasked ? unasked + 1 : 0;
+        if (unasked == kMaxUnaskedPolls) return false;
         Sleep(pollDelay_);
+        // The stretch begins after the pause, which is the host's to set.
+        if (motor == Motor::kBusy) budget = SerialLine::DeadlineIn(kUnknownStretch);
     }
 }
 
@@ -246,6 +256,7 @@ JobinYvonLink::Motor JobinYvonLink::IsBusy(char poll, Deadline budget) {
     const std::lock_guard lock(SerialMutex);
     const Sent sent = SendCommandChar(poll, kCommandTimeout, budget);
     if (sent == Sent::kUnanswered) return Motor::kStill;
+    if (sent == Sent::kNot) return Motor::kUnasked;
     if (sent != Sent::kAcknowledged) return Motor::kUnknown;
 
     const int left = SerialLine::TimeLeft(budget).value_or(SerialLine::kNoWait);

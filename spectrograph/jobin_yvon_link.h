@@ -56,7 +56,8 @@ private:
         kUncertain,   // a byte may not have gone out, or no acknowledgement can be trusted
         kAcknowledged,
     };
-    enum class Motor { kBusy, kStill, kUnknown };
+    // kUnasked: the poll did not go out, as the line would not come in step.
+    enum class Motor { kBusy, kStill, kUnknown, kUnasked };
     using Poll = Motor (JobinYvonLink::*)(Deadline budget);
 
     // The exchange ends by the budget, if that comes first; a command that was sent and then

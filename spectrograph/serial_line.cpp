@@ -174,25 +174,41 @@ bool SerialLine::EndsHere() {
 
 // A byte that waits before a command is sent answers something earlier: a whole answer that came
 // later than the quietening after its command, say. Left there, it would pass for this command's.
+// A line that is switched off hears nothing, so nothing can be under way on it.
 bool SerialLine::BringInStep(Deadline budget) {
+    if (!open_) owed_ = Owed::kNothing;
     if (owed_ == Owed::kNothing) {
         if (!ReadChar(kNoWait)) return true;
         owed_ = Owed::kUnknown;
     }
     if (owed_ != Owed::kUnknown) AwaitOwedEnd(std::min(DeadlineIn(kOwedPatience), budget));
 
-    // Quiet counts only for the whole quiet time, so the last read has to fit into the budget.
-    const Deadline deadline = DeadlineIn(kMaxQuietening);
-    for (int discarded = 0; discarded <= kMaxDiscarded && TimeLeft(deadline) &&
-                            TimeLeft(budget).value_or(0) >= kQuietTime;
-         ++discarded) {
-        if (!ReadChar(kQuietTime)) {
-            owed_ = Owed::kNothing;
-            return true;
+    int discarded = 0;
+    if (SitOutWindow(budget, discarded)) {
+        // Quiet counts only for the whole quiet time, so the last read has to fit into the budget.
+        const Deadline deadline = DeadlineIn(kMaxQuietening);
+        for (; discarded <= kMaxDiscarded && TimeLeft(deadline) &&
+               TimeLeft(budget).value_or(0) >= kQuietTime;
+             ++discarded) {
+            if (!ReadChar(kQuietTime)) {
+                owed_ = Owed::kNothing;
+                return true;
+            }
         }
     }
     owed_ = Owed::kUnknown;
     return false;
+}
+
+// A pause tells nothing while the last command may still be answered: a spectrograph that takes
+// its time may send its whole answer after any quiet, and that answer would then pass for the
+// next command's. So all that comes before the window has passed is taken. A device that has gone
+// answers every read at once, and the bytes are counted for it.
+bool SerialLine::SitOutWindow(Deadline budget, int& discarded) {
+    while (const std::optional<int> left = TimeLeft(std::min(window_, budget))) {
+        if (ReadChar(*left) && ++discarded > kMaxDiscarded) return false;
+    }
+    return !TimeLeft(window_);
 }
 
 // Waiting for the end itself rather than for a pause lets a late rest be taken whatever the

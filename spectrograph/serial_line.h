@@ -53,8 +53,11 @@ public:
     // may still come and would then be read as the answer to something else; what is then still
     // owed is the caller's to say.
     std::optional<char> ReadReply(int timeout, Owed ifSilent);
+    // A command has gone out, or may have: whatever the spectrograph says to it comes within
+    // this many ms from now, however late within them.
+    void AnswerWithin(int window) { window_ = DeadlineIn(window); }
     // The caller read a byte that its exchange does not allow, or may have sent a command that
-    // it cannot tell went out, so whatever follows is suspect.
+    // it cannot tell went out, so whatever follows is suspect until the exchange's window ends.
     void Disturbed() { owed_ = Owed::kUnknown; }
     // An answer of fixed length is the spectrograph's own only when nothing follows it at once:
     // bytes that came late may have stood in for its beginning.
@@ -66,15 +69,18 @@ public:
     std::optional<std::string> ReadWholeLine(int timeout);
     // Readies the line for a command: discards what is still under way after an exchange went
     // wrong, or a byte that is waiting although none was owed; first the rest of what the
-    // spectrograph owes, then all until the line falls quiet. False when it does not fall quiet
-    // before the given deadline or within its own limits.
+    // spectrograph owes, then all that comes until the window of the last command has passed,
+    // then all until the line falls quiet. False when it does not fall quiet before the given
+    // deadline or within its own limits.
     bool BringInStep(Deadline budget = kNoDeadline);
 
 private:
     bool DropWaitingSpace();
     void AwaitOwedEnd(Deadline deadline);
+    bool SitOutWindow(Deadline budget, int& discarded);
 
     com::Ptr<IZephCom> port_ = com::TryCreate<ZephCom, IZephCom>();
     std::atomic<bool> open_ = false;  // the port object does not tell
     Owed owed_ = Owed::kNothing;      // the users of a line hold its mutex
+    Deadline window_ = 0;             // until which the last command may be answered
 };

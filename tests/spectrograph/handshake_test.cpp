@@ -165,8 +165,9 @@ TEST_F(HandshakeTest, FollowsItsThreePathsAndCountsItsTries) {
         EXPECT_EQ(Call(control, &I::InitJYSerial), succeeds);
         EXPECT_EQ(TakeNotes(), notes);
 
-        // Nothing answered the initialising command, which might still come.
-        script.answers = ".o160\r";
+        // Nothing answered the initialising command, which might still come until its window has
+        // passed; the line has to fall quiet after that.
+        script.answers = "..o160\r";
         EXPECT_EQ(Call(control, &I::get_Wavelength), succeeds ? 1303.0 : -1.0);
     }
 }
@@ -229,30 +230,31 @@ TEST_F(HandshakeTest, GivesEachExchangeItsTimeAndPausesBetweenPolls) {
 TEST_F(HandshakeTest, ReadsAPositionLineWithinItsTimeAndDiscardsWhatCameTooLate) {
     const auto control = CreateAwake();
     // The line's 300 ms are over before its end comes, although no character took that long.
-    script = {.answers = ".o1234\r56\r.o0\r.", .readTime = 100};
+    script = {.answers = ".o1234\r56\r..o0\r.", .readTime = 100};
     EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
     EXPECT_EQ(TakeNotes(), "read1 H 0 <0D> read5000 read300 read200 read100 ");
     EXPECT_EQ(Call(control, &I::get_Wavelength), 1304.0);
-    // The rest of the cut line first, then all until the line falls quiet.
+    // The rest of the cut line first, then all that comes until the query's answer window has
+    // passed, 5300 ms after it went out, then quiet.
     EXPECT_EQ(TakeNotes(),
-              "read5000 read4900 read200 read200 read200 read200 "
+              "read5000 read4900 read4700 read4600 read4500 read4400 read200 "
               "H 0 <0D> read5000 read300 read200 read1 ");
 
     // An acknowledgement that comes too late is not taken for that of the next command.
-    script = {.answers = "..o.o0\r."};
+    script = {.answers = "..o..o0\r."};
     EXPECT_EQ(Call(control, &I::GetSlit, 1), -1.0);
     EXPECT_EQ(Call(control, &I::get_Wavelength), 1304.0);
     EXPECT_EQ(TakeNotes(),
-              "read1 j 0 , 1 <0D> read5000 read200 read200 "
+              "read1 j 0 , 1 <0D> read5000 read300 read300 read200 "
               "H 0 <0D> read5000 read300 read300 read1 ");
 
-    // A line that does not fall quiet within 2 s gets no command.
-    script = {.answers = ".." + std::string(20, 'x'), .readTime = 100};
+    // A line that does not fall quiet within 2 s, once the window has passed, gets no command.
+    script = {.answers = ".." + std::string(23, 'x'), .readTime = 100};
     EXPECT_EQ(Call(control, &I::GetSlit, 1), -1.0);
     EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
     std::string draining;
     for (int read = 0; read < 20; ++read) draining += "read200 ";
-    EXPECT_EQ(TakeNotes(), "read1 j 0 , 1 <0D> read5000 " + draining);
+    EXPECT_EQ(TakeNotes(), "read1 j 0 , 1 <0D> read5000 read300 read200 read100 " + draining);
 }
 
 TEST_F(HandshakeTest, LeavesTheLineFreeAfterEveryKindOfFailure) {
@@ -261,10 +263,11 @@ TEST_F(HandshakeTest, LeavesTheLineFreeAfterEveryKindOfFailure) {
     EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
     EXPECT_EQ(TakeNotes(), "read1 H ");
 
-    // The byte may have gone out all the same, so the next command waits for quiet first.
+    // The byte may have gone out all the same, so the next command waits out its answer window
+    // and then for quiet.
     script = {};
     EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
-    EXPECT_EQ(TakeNotes(), "read200 H 0 <0D> read5000 ");
+    EXPECT_EQ(TakeNotes(), "read5300 read200 H 0 <0D> read5000 ");
 
     script = {.readOutcome = E_ABORT};
     EXPECT_EQ(control->put_Wavelength(500.0), E_ABORT);
@@ -309,11 +312,13 @@ TEST_F(HandshakeTest, HearsSilenceOnALineSwitchedOffAndGivesUpOnADeviceThatHasGo
     EXPECT_EQ(notes.find('H'), std::string::npos);
     EXPECT_LE(reads(notes), kMaxReadsBeforeACommand);
 
-    // Gone while the grating moves: no poll goes out, and the wait ends after a few.
-    script = {.answers = ".o", .gone = true};
+    // Gone while the grating moves, once the line has fallen quiet and the grating command has
+    // been acknowledged: no poll goes out, and the wait ends after a few.
+    script = {.answers = "..o", .gone = true};
     Call(control, &I::put_Grating, 0);
     EXPECT_EQ(Call(control, &I::get_Grating), 1);
     notes = TakeNotes();
+    EXPECT_NE(notes.find("a 0 <0D>"), std::string::npos);
     EXPECT_EQ(notes.find('l'), std::string::npos);
     EXPECT_LE(reads(notes), 2 + 5 * kMaxReadsBeforeACommand);
 }

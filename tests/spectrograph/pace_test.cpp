@@ -81,6 +81,9 @@ struct Spectrograph {
     std::string sent;
     std::vector<Stray> strays;
     std::optional<Stray> instead;
+    // In place of the acknowledgement of the nth answer, whose rest still comes.
+    std::optional<Stray> acknowledgement;
+    ULONGLONG pace = kPace;  // ms from a command to its answer
     std::optional<Cut> cut;
     // The write of the nth byte that ends so delivers it, but the port reports it failed.
     std::optional<Stray> failing;
@@ -97,7 +100,11 @@ struct Spectrograph {
         coming.insert(later, {at, byte});
     }
     void Answer(const std::string& to, std::string bytes) {
-        ULONGLONG pace = kPace;
+        ULONGLONG pace = this->pace;
+        if (acknowledgement && acknowledgement->after == to && --acknowledgement->nth == 0) {
+            bytes[0] = acknowledgement->bytes[0];
+            acknowledgement.reset();
+        }
         if (instead && instead->after == to && --instead->nth == 0) {
             bytes = instead->bytes;
             pace = instead->delay;
@@ -203,6 +210,8 @@ protected:
         device.strays.clear();
         device.instead.reset();
         device.failing.reset();
+        device.acknowledgement.reset();
+        device.pace = kPace;
         now = std::max({now + 10'000, device.stillAt, device.gratingStillAt});
         Call(control, &I::get_Wavelength);
         device.position = device.target = kStart;
@@ -217,6 +226,7 @@ protected:
         const int steps = static_cast<int>((nanometres - kOriginNm) * kStepsPerNm) - kStart;
         const size_t moves = Count(text::Format("F0,%d\r", steps));
         EXPECT_LE(moves, 1);
+        EXPECT_EQ(MovesSent(), moves) << "a move from a wrong position";
         if (sent) {
             EXPECT_EQ(moves, *sent ? 1 : 0);
         }
@@ -230,6 +240,17 @@ protected:
         }
         EXPECT_EQ(readings.back(), reached);
         Reset();
+    }
+
+    // Whole move commands, whatever their step counts.
+    size_t MovesSent() const {
+        size_t moves = 0;
+        for (size_t at = device.sent.find("F0,"); at != std::string::npos;
+             at = device.sent.find("F0,", at + 1)) {
+            const size_t end = device.sent.find_first_not_of("-0123456789", at + 3);
+            if (end != std::string::npos && end > at + 3 && device.sent[end] == '\r') ++moves;
+        }
+        return moves;
     }
 
     size_t Count(const std::string& bytes) const {
@@ -384,6 +405,60 @@ TEST_F(PaceTest, TakesNoWholeAnswerThatCameLateForThatOfALaterCommand) {
     }
 }
 
+// An exchange that goes wrong at a query, at a move and at the move's first poll: a write that
+// fails at the command's last byte, or a NUL or another byte before or in place of its
+// acknowledgement. The spectrograph takes its time for every answer, but keeps within the time
+// that it has for one, so the disturbed exchange's whole answer may come after the quietening
+// that the next command begins with. It is no answer to that command: not to a query, and not to
+// the query that a move starts from.
+TEST_F(PaceTest, TakesNoLateAnswerOfADisturbedExchangeForThatOfTheNextOne) {
+    enum class Disturbance { kFailedWrite, kBefore, kInstead };
+    const struct {
+        const char* name;
+        Disturbance kind;
+        char byte;
+    } disturbances[] = {{"a failed write", Disturbance::kFailedWrite, 0},
+                        {"\\0 before", Disturbance::kBefore, '\0'},
+                        {"x before", Disturbance::kBefore, 'x'},
+                        {"\\0 for", Disturbance::kInstead, '\0'},
+                        {"x for", Disturbance::kInstead, 'x'}};
+    const struct {
+        std::string command;  // as sent
+        std::string answering;
+    } steps[] = {{"j0,1\r", "j0,1"}, {"H0\r", "H0"}, {"F0,160\r", "F0,160"}, {"E", "E"}};
+    for (const ULONGLONG pace : {190ULL, 210ULL, 250ULL, 500ULL, 4500ULL}) {
+        for (const auto& [name, kind, byte] : disturbances) {
+            for (const auto& [command, answering] : steps) {
+                SCOPED_TRACE(text::Format("%llu ms, %s ", pace, name) + Shown(command));
+                device.pace = pace;
+                const Stray disturbance{command, 1, 0, std::string(1, byte)};
+                if (kind == Disturbance::kFailedWrite) device.failing = disturbance;
+                if (kind == Disturbance::kBefore) device.strays = {disturbance};
+                if (kind == Disturbance::kInstead)
+                    device.acknowledgement = {answering, 1, 0, {byte}};
+
+                if (command == "H0\r") {
+                    EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
+                    std::vector<double> readings;
+                    for (int read = 0; read < 3; ++read) {
+                        readings.push_back(Call(control, &I::GetSlit, 1));
+                    }
+                    for (const double reading : readings) {
+                        EXPECT_TRUE(reading == kSlitWidth || reading == -1.0) << reading;
+                    }
+                    EXPECT_EQ(readings.back(), kSlitWidth);
+                    Reset();
+                    continue;
+                }
+                if (command == "j0,1\r") {
+                    EXPECT_EQ(Call(control, &I::GetSlit, 1), -1.0);
+                }
+                MoveAndRead(kStartNm - 1.0, true);
+            }
+        }
+    }
+}
+
 // The first poll's state comes late, or not at all.
 TEST_F(PaceTest, WaitsForAMoveOfOneSecondByItsPolls) {
     for (const ULONGLONG late : {250ULL, 350ULL, 900ULL, 4000ULL, 6000ULL, kNever}) {
@@ -393,33 +468,38 @@ TEST_F(PaceTest, WaitsForAMoveOfOneSecondByItsPolls) {
     }
 }
 
-// Stray bytes now and then over a grating change of 30 s, which some 300 polls follow; the motor
-// tells that it moves in between, and it is waited for until it stands.
+// Stray bytes over a grating change of 30 s, at polls now and then and at two successive polls
+// twice; each costs the next poll the disturbed one's answer window. The motor tells that it
+// moves in between, and it is waited for until it stands.
 TEST_F(PaceTest, WaitsOutALongGratingChangeThatStrayBytesInterrupt) {
     long grating = 0;
-    for (const ULONGLONG delay : {0ULL, 4ULL, 150ULL}) {
-        for (const std::string& bytes : {"\0"s, "x"s, "\r"s, "o"s}) {
-            SCOPED_TRACE(text::Format("+%llu: ", delay) + Shown(bytes));
-            for (const int nth : {10, 50, 90, 130, 170, 210}) {
-                device.strays.push_back({"l", nth, delay, bytes});
+    for (const std::vector<int>& polls :
+         {std::vector{10, 30, 50, 70}, std::vector{10, 11, 40, 41}}) {
+        for (const ULONGLONG delay : {0ULL, 4ULL, 150ULL}) {
+            for (const std::string& bytes : {"\0"s, "x"s, "\r"s, "o"s}) {
+                SCOPED_TRACE(text::Format("at %d, %d, %d, %d, +%llu: ", polls[0], polls[1],
+                                          polls[2], polls[3], delay) +
+                             Shown(bytes));
+                for (const int nth : polls) device.strays.push_back({"l", nth, delay, bytes});
+                grating = 1 - grating;
+                Call(control, &I::put_Grating, grating);
+                EXPECT_EQ(Call(control, &I::get_Grating), grating);
+                EXPECT_GE(now, device.gratingStillAt) << "the host went on while the grating moved";
+                EXPECT_EQ(Count(grating == 0 ? "a0\r" : "b0\r"), 1);
+                EXPECT_GT(Count("l"), polls.back());
+                Reset();
             }
-            grating = 1 - grating;
-            Call(control, &I::put_Grating, grating);
-            EXPECT_EQ(Call(control, &I::get_Grating), grating);
-            EXPECT_GE(now, device.gratingStillAt) << "the host went on while the grating moved";
-            EXPECT_EQ(Count(grating == 0 ? "a0\r" : "b0\r"), 1);
-            EXPECT_GT(Count("l"), 210);
-            Reset();
         }
     }
 }
 
 // A spectrograph that answers every poll wrongly, at once or after telling for a while that the
-// motor moves, does not keep the host waiting for long: not for more polls in a row, nor for
-// longer, than the wait allows without a word of the motor's state.
+// motor moves, does not keep the host waiting for long: not for longer than the wait allows
+// without a word of the motor's state, three answer windows and a second. Each wrong answer makes
+// the next poll wait out the window of the one before, so few polls fit into that.
 TEST_F(PaceTest, GivesUpAWaitThatOnlyWrongAnswersFill) {
-    constexpr size_t kMaxPolls = 5;
-    constexpr ULONGLONG kMaxStretch = 10'000;
+    constexpr size_t kMaxPolls = 4;
+    constexpr ULONGLONG kMaxStretch = 3 * 5300 + 1000;
     for (const int truePolls : {0, 3}) {
         for (const std::string& answer : {"ox"s, "x"s, "oq\r"s, "\0"s, "o\0"s, "o"s, "\0q"s}) {
             SCOPED_TRACE(text::Format("%d true, then ", truePolls) + Shown(answer));
