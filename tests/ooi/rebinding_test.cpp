@@ -101,28 +101,35 @@ std::vector<WayBackCase> WayBackCases() {
     return cases;
 }
 
-class WayBackTest : public RebindingFixture, public testing::WithParamInterface<WayBackCase> {};
+class WayBackTest : public RebindingFixture, public testing::WithParamInterface<WayBackCase> {
+protected:
+    // Makes the move to slot 1, the lowest free one, fail as the case says.
+    void Fail(Failure failure) {
+        switch (failure) {
+            case Failure::kNoFreeSlot:
+                // Into slot 1 and the slots that the twins left.
+                for (int filler = 1; filler <= 14; ++filler) {
+                    fillers.push_back(Create(std::to_string(filler)));
+                }
+                break;
+            case Failure::kCopyDoesNotLoad:
+                test::Write(CopyPath(1), "damaged");
+                held = test::HoldOpen(CopyPath(1));
+                break;
+            case Failure::kSerialRefused:
+                sim::Refuse("OOIDrv32_1.SetSerial");
+                break;
+        }
+    }
+
+    std::vector<Control> fillers;
+    com::Handle held;
+};
 
 TEST_P(WayBackTest, OnlyAFormerCopyLoadedAnewIsTold) {
     const WayBackCase& given = GetParam();
     SetUpSlots(given.others);
-    std::vector<Control> fillers;
-    com::Handle held;
-    switch (given.failure) {
-        case Failure::kNoFreeSlot:
-            // Into slot 1 and the slots that the twins left.
-            for (int filler = 1; filler <= 14; ++filler) {
-                fillers.push_back(Create(std::to_string(filler)));
-            }
-            break;
-        case Failure::kCopyDoesNotLoad:
-            test::Write(CopyPath(1), "damaged");
-            held = test::HoldOpen(CopyPath(1));
-            break;
-        case Failure::kSerialRefused:
-            sim::Refuse("OOIDrv32_1.SetSerial");
-            break;
-    }
+    Fail(given.failure);
     sim::StartJournal();
 
     const HRESULT expected = given.failure == Failure::kSerialRefused ? S_OK : kNotBound;
@@ -163,22 +170,7 @@ class BlockedWayBackTest : public WayBackTest {};
 TEST_P(BlockedWayBackTest, FailsThePutAndLeavesTheObjectWithoutADriver) {
     const WayBackCase& given = GetParam();
     SetUpSlots(given.others);
-    std::vector<Control> fillers;
-    com::Handle held;
-    switch (given.failure) {
-        case Failure::kNoFreeSlot:
-            for (int filler = 1; filler <= 14; ++filler) {
-                fillers.push_back(Create(std::to_string(filler)));
-            }
-            break;
-        case Failure::kCopyDoesNotLoad:
-            test::Write(CopyPath(1), "damaged");
-            held = test::HoldOpen(CopyPath(1));
-            break;
-        case Failure::kSerialRefused:
-            sim::Refuse("OOIDrv32_1.SetSerial");
-            break;
-    }
+    Fail(given.failure);
     const test::Intercept seam("KorvexOOI.dll", "ReadFile", ReadAllButTheFormerCopy);
 
     EXPECT_EQ(PutAsScript(control, given.property, NewValueOf(given.property)),
