@@ -13,8 +13,9 @@ constexpr int kReplyTimeout = 1000;
 constexpr int kFurtherLineTimeout = 100;
 constexpr int kNoTimeout = 0;
 constexpr DWORD kScanPollPeriod = 100;
-// Each such poll takes a few seconds at most, with its echo, its reply and the clearing after a
-// wrong echo, and a cut reply costs the next poll at most, when its rest lands in that one's echo.
+// Each such poll takes a second or two, with its echo, its reply and the clearing after a wrong
+// echo, and a cut reply costs the next poll at most, when its rest lands in that one's echo. A box
+// that sends its bytes slowly stretches a poll further, since each byte restarts the time-out.
 constexpr int kMostUnansweredPolls = 5;
 constexpr DWORD kPartingWait = 100;
 constexpr char kStopText[] = "STOP\rSTOP\rSTOP\r";

@@ -104,8 +104,9 @@ std::string SerialLine::Read(int timeout) {
 // through the port object on a pseudo-terminal, silent reads of 1, 5, 200 and 300 ms never came
 // back sooner than 0.16 ms after their time-out, also under heavy load (their wait begins only
 // once the read has been issued), while a byte that was waiting came back within 0.85 ms, and
-// within 5.4 ms under heavy load. Yet in an emulated PC, whose clocks are coarser, a silent read
-// of 1 ms did come back a little before its time-out, and Windows may end a driver's wait up to a
+// within 5.4 ms under heavy load. Yet in an emulated PC, whose clocks are coarser, two threads
+// that query in turn lost a position without a margin, as a silent read of 1 ms that came back a
+// little early and so read as noise would make them; and Windows may end a driver's wait up to a
 // tick of its clock early. So an untouched result counts as something only when the read came
 // back well before its time-out: by half of it, or by a tick for a longer one. A line error or a
 // device that has gone comes back at once, which that still tells; a NUL and every other byte
