@@ -232,14 +232,18 @@ protected:
         }
         EXPECT_GE(now, device.stillAt) << "the host went on while the motor moved";
 
-        const double reached = moves == 1 ? nanometres : kStartNm;
+        ExpectReadings(moves == 1 ? nanometres : kStartNm);
+        Reset();
+    }
+
+    // Three readings of the wavelength: none may be a wrong one, and the last must be right.
+    void ExpectReadings(double right) {
         std::vector<double> readings;
         for (int read = 0; read < 3; ++read) readings.push_back(Call(control, &I::get_Wavelength));
         for (const double reading : readings) {
-            EXPECT_TRUE(reading == reached || reading == -1.0) << reading;
+            EXPECT_TRUE(reading == right || reading == -1.0) << reading;
         }
-        EXPECT_EQ(readings.back(), reached);
-        Reset();
+        EXPECT_EQ(readings.back(), right);
     }
 
     // Whole move commands, whatever their step counts.
@@ -342,12 +346,7 @@ TEST_F(PaceTest, TakesAFailedWriteForOneThatMayHaveGoneOut) {
         device.failing = {query.substr(0, length), 1};
         EXPECT_EQ(Call(control, &I::GetSlit, 1), -1.0);
         EXPECT_EQ(Count(query), length == query.size() ? 1 : 0);
-        std::vector<double> readings;
-        for (int read = 0; read < 3; ++read) readings.push_back(Call(control, &I::get_Wavelength));
-        for (const double reading : readings) {
-            EXPECT_TRUE(reading == kStartNm || reading == -1.0) << reading;
-        }
-        EXPECT_EQ(readings.back(), kStartNm);
+        ExpectReadings(kStartNm);
         Reset();
     }
 
