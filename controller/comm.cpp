@@ -320,6 +320,8 @@ CComm::Heard CComm::SendWaitReply(const std::string& command, std::string& reply
         if (heard != Heard::kAll) return heard;
         if (echoed != text::Trim(command)) {
             RejectEcho(command);
+            // What came back was no echo of the command, so the box was not heard either.
+            state_ = kReadFailed;
             return Heard::kWrongEcho;
         }
     }
