@@ -15,7 +15,7 @@ constexpr std::string_view kFields[] = {"ADC ch= 13",  "set   = -10.5", "act   =
                                         "TSamp = 12"};
 constexpr size_t kTagSize = 7;
 
-std::string Report(const std::vector<std::string>& fields, std::string_view separator = "\n") {
+std::string ReportOf(const std::vector<std::string>& fields, std::string_view separator = "\n") {
     std::string report = "Stat  = Enabled";
     for (const std::string& field : fields) report += std::string(separator) + field;
     return report + std::string(separator) + "OK";
@@ -27,31 +27,31 @@ std::vector<std::string> Fields() {
 
 TEST(RegulatorStateTest, IsReadFromTheExactTags) {
     const RegulatorState full{13, 4.25, {true, -10.5, 120, 1.5, 0.2, 0.75}};
+    RegulatorState off = full;
+    off.values.on = false;
     const auto with = [](size_t index, std::string field) {
         std::vector<std::string> fields = Fields();
         fields[index] = std::move(field);
         return fields;
     };
     const auto withState = [&](const std::string& state) {
-        std::string report = Report(Fields());
+        std::string report = ReportOf(Fields());
         return state + report.substr(report.find('\n'));
     };
     const std::pair<std::string, std::optional<RegulatorState>> cases[] = {
-        {Report(Fields()), full},
-        {Report(Fields(), "\r"), full},
-        {Report(with(0, "ADC ch=13.9")), full},
-        {Report(with(6, "TSamp =\t+12.7 ")), full},
-        {Report(with(1, "set   =-1.05e1")), full},
+        {ReportOf(Fields()), full},
+        {ReportOf(Fields(), "\r"), full},
+        {ReportOf(with(0, "ADC ch=13.9")), full},
+        {ReportOf(with(6, "TSamp =\t+12.7 ")), full},
+        {ReportOf(with(1, "set   =-1.05e1")), full},
         {withState("x Stat  = Enabled."), full},
-        {withState("Stat = Enabled"),
-         RegulatorState{13, 4.25, {false, -10.5, 120, 1.5, 0.2, 0.75}}},
-        {withState("stat  = enabled"),
-         RegulatorState{13, 4.25, {false, -10.5, 120, 1.5, 0.2, 0.75}}},
+        {withState("Stat = Enabled"), off},
+        {withState("stat  = enabled"), off},
         {"", std::nullopt},
         {"Stat  = Enabled\nOK", std::nullopt},
-        {Report(with(0, "ADC ch=-1e99")),
+        {ReportOf(with(0, "ADC ch=-1e99")),
          RegulatorState{INT_MIN, 4.25, {true, -10.5, 120, 1.5, 0.2, 0.75}}},
-        {Report(with(6, "TSamp = 2000000000")),
+        {ReportOf(with(6, "TSamp = 2000000000")),
          RegulatorState{13, 4.25, {true, -10.5, INT_MAX, 1.5, 0.2, 0.75}}},
     };
     for (const auto& [reply, state] : cases) EXPECT_EQ(ParseRegulatorState(reply), state) << reply;
@@ -74,12 +74,12 @@ TEST(RegulatorStateTest, IsNoneWhenAnyFieldIsDamaged) {
         for (const std::string& wrong : damaged) {
             std::vector<std::string> fields = Fields();
             fields[index] = wrong;
-            EXPECT_EQ(ParseRegulatorState(Report(fields)), std::nullopt)
+            EXPECT_EQ(ParseRegulatorState(ReportOf(fields)), std::nullopt)
                 << testing::PrintToString(wrong);
         }
         std::vector<std::string> fields = Fields();
         fields.erase(fields.begin() + static_cast<ptrdiff_t>(index));
-        EXPECT_EQ(ParseRegulatorState(Report(fields)), std::nullopt) << "without " << field;
+        EXPECT_EQ(ParseRegulatorState(ReportOf(fields)), std::nullopt) << "without " << field;
     }
 }
 
