@@ -1,6 +1,6 @@
 #include "pid/regulator.h"
 
-#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "clib/number.h"
@@ -11,48 +11,49 @@ namespace {
 // The box takes the sample time in ms, but reports it in these steps.
 constexpr int kSampleTimeStep = 10;
 
-constexpr std::string_view kAdcChannelTag = "ADC ch=";
-constexpr std::string_view kSetTag = "set   =";
-constexpr std::string_view kActualTag = "act   =";
-constexpr std::string_view kQ0Tag = "q0    =";
-constexpr std::string_view kQ1Tag = "q1    =";
-constexpr std::string_view kQ2Tag = "q2    =";
-constexpr std::string_view kSampleTimeTag = "TSamp =";
-constexpr std::string_view kValueTags[] = {
-    kAdcChannelTag, kSetTag, kActualTag, kQ0Tag, kQ1Tag, kQ2Tag, kSampleTimeTag,
+// The fields of a report, in the order of its tags.
+enum Field { kAdcChannel, kSet, kActual, kQ0, kQ1, kQ2, kSampleTime, kFields };
+constexpr std::array<std::string_view, kFields> kTags = {
+    "ADC ch=", "set   =", "act   =", "q0    =", "q1    =", "q2    =", "TSamp =",
 };
 
-// A reply without any value, such as an "OK" or a bare state line, is no report: read as one,
-// it would give a regulator at 0 °C with no coefficients.
-bool HoldsAValue(std::string_view reply) {
-    return std::ranges::any_of(kValueTags, [&](std::string_view tag) {
-        return reply.find(tag) != std::string_view::npos;
-    });
-}
-
-double ParseTagDouble(std::string_view reply, std::string_view tag) {
+// The number behind a tag, up to the end of its line. Nothing when the tag is missing or the
+// line holds anything but the number and white space: a damaged figure read up to its damage
+// would pass for one that the box reported.
+std::optional<double> ParseTagDouble(std::string_view reply, std::string_view tag) {
     const size_t start = reply.find(tag);
-    if (start == std::string_view::npos) return 0.0;
+    if (start == std::string_view::npos) return std::nullopt;
     const std::string_view rest = reply.substr(start + tag.size());
     const char lineEnd = text::Contains(rest, "\n") ? '\n' : '\r';
-    return number::LeadingDouble(rest.substr(0, rest.find(lineEnd)));
+    return number::WholeDouble(rest.substr(0, rest.find(lineEnd)));
+}
+
+std::optional<std::array<double, kFields>> ParseFields(std::string_view reply) {
+    std::array<double, kFields> values{};
+    for (size_t field = 0; field < kFields; ++field) {
+        const std::optional<double> value = ParseTagDouble(reply, kTags[field]);
+        if (!value) return std::nullopt;
+        values[field] = *value;
+    }
+    return values;
 }
 
 }  // namespace
 
 std::optional<RegulatorState> ParseRegulatorState(std::string_view reply) {
-    if (!HoldsAValue(reply)) return std::nullopt;
-    const double sampleSteps = std::trunc(ParseTagDouble(reply, kSampleTimeTag));
+    const std::optional<std::array<double, kFields>> fields = ParseFields(reply);
+    if (!fields) return std::nullopt;
+    const auto& value = *fields;
     return RegulatorState{
-        .adcChannel = number::ClampToInt(ParseTagDouble(reply, kAdcChannelTag)),
-        .actualTemperature = ParseTagDouble(reply, kActualTag),
+        .adcChannel = number::ClampToInt(value[kAdcChannel]),
+        .actualTemperature = value[kActual],
         .values{
             .on = text::Contains(reply, "Stat  = Enabled"),
-            .setTemperature = ParseTagDouble(reply, kSetTag),
-            .sampleTime = number::ClampToInt(sampleSteps * kSampleTimeStep),
-            .q0 = ParseTagDouble(reply, kQ0Tag),
-            .q1 = ParseTagDouble(reply, kQ1Tag),
-            .q2 = ParseTagDouble(reply, kQ2Tag),
+            .setTemperature = value[kSet],
+            .sampleTime = number::ClampToInt(std::trunc(value[kSampleTime]) * kSampleTimeStep),
+            .q0 = value[kQ0],
+            .q1 = value[kQ1],
+            .q2 = value[kQ2],
         },
     };
 }

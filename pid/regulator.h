@@ -30,6 +30,6 @@ struct RegulatorState {
     bool operator==(const RegulatorState&) const = default;
 };
 
-// Reads the reply to "xpid", in which a missing value counts as 0. Nothing when the reply holds
-// no value at all, an empty one included.
+// Reads the reply to "xpid". Nothing unless every value's tag is there with a whole number behind
+// it; a reply without values, an empty one included, is none.
 std::optional<RegulatorState> ParseRegulatorState(std::string_view reply);

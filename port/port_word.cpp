@@ -8,16 +8,19 @@ std::optional<PortWord> ParsePortWord(std::string_view reply) {
     const size_t equals = reply.find('=');
     if (equals == std::string_view::npos) return std::nullopt;
 
-    const std::string number = text::Lower(text::Trim(reply.substr(equals + 1)));
+    // The word runs to the end of the line; a second '=' ends it as well.
+    const std::string_view field = reply.substr(equals + 1);
+    const std::string number = text::Lower(text::Trim(field.substr(0, field.find('='))));
     std::string_view digits = number;
     const bool negative = digits.starts_with('-');
     if (negative || digits.starts_with('+')) digits.remove_prefix(1);
     if (digits.starts_with("0x")) digits.remove_prefix(2);
 
     PortWord word = 0;
-    const std::errc error =
-        std::from_chars(digits.data(), digits.data() + digits.size(), word, 16).ec;
-    // Written back, a stand-in for an unusable number would switch lines that nobody asked for.
-    if (error != std::errc{} || (negative && word != 0)) return std::nullopt;
+    const char* const last = digits.data() + digits.size();
+    const auto [end, error] = std::from_chars(digits.data(), last, word, 16);
+    // Written back, a stand-in for an unusable number, or the part of a damaged one before the
+    // damage, would switch lines that nobody asked for.
+    if (error != std::errc{} || end != last || (negative && word != 0)) return std::nullopt;
     return word;
 }

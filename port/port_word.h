@@ -13,6 +13,7 @@ constexpr bool IsPortBit(int bit) {
     return bit >= 0 && bit < kPortBits;
 }
 
-// The hexadecimal number behind the first '=' of a reply. Nothing for a reply without '=' or
-// without a digit behind it, and for a number that is negative or needs more than 32 bits.
+// The hexadecimal number behind the first '=' of a reply, up to the line's end or a second '='.
+// Nothing for a reply without '=', for anything there but the number, its sign, a "0x" and white
+// space, and for a number that is negative or needs more than 32 bits.
 std::optional<PortWord> ParsePortWord(std::string_view reply);

@@ -1,4 +1,6 @@
+#include <climits>
 #include <cmath>
+#include <vector>
 
 #include "pid/regulator.h"
 #include "tests/pid/pid_fixture.h"
@@ -7,20 +9,78 @@
 
 namespace {
 
+// The fields of one report, as the link hands it on: lines joined by line feeds.
+constexpr std::string_view kFields[] = {"ADC ch= 13",  "set   = -10.5", "act   = 4.25",
+                                        "q0    = 1.5", "q1    = 2e-1",  "q2    = 0.75",
+                                        "TSamp = 12"};
+constexpr size_t kTagSize = 7;
+
+std::string ReportOf(const std::vector<std::string>& fields, std::string_view separator = "\n") {
+    std::string report = "Stat  = Enabled";
+    for (const std::string& field : fields) report += std::string(separator) + field;
+    return report + std::string(separator) + "OK";
+}
+
+std::vector<std::string> Fields() {
+    return {std::begin(kFields), std::end(kFields)};
+}
+
 TEST(RegulatorStateTest, IsReadFromTheExactTags) {
-    const std::pair<const char*, std::optional<RegulatorState>> cases[] = {
+    const RegulatorState full{13, 4.25, {true, -10.5, 120, 1.5, 0.2, 0.75}};
+    RegulatorState off = full;
+    off.values.on = false;
+    const auto with = [](size_t index, std::string field) {
+        std::vector<std::string> fields = Fields();
+        fields[index] = std::move(field);
+        return fields;
+    };
+    const auto withState = [&](const std::string& state) {
+        std::string report = ReportOf(Fields());
+        return state + report.substr(report.find('\n'));
+    };
+    const std::pair<std::string, std::optional<RegulatorState>> cases[] = {
+        {ReportOf(Fields()), full},
+        {ReportOf(Fields(), "\r"), full},
+        {ReportOf(with(0, "ADC ch=13.9")), full},
+        {ReportOf(with(6, "TSamp =\t+12.7 ")), full},
+        {ReportOf(with(1, "set   =-1.05e1")), full},
+        {withState("x Stat  = Enabled."), full},
+        {withState("Stat = Enabled"), off},
+        {withState("stat  = enabled"), off},
         {"", std::nullopt},
-        {"ADC ch=3.9\nTSamp = 12.7 ticks\nact   =-1e1C", {{3, -10, {.sampleTime = 120}}}},
-        {"q2    = 3\rq1    = 2\rq0    = 1\r", {{.values{.q0 = 1, .q1 = 2, .q2 = 3}}}},
-        {"x Stat  = Enabled.\nact   = 0", {{.values{.on = true}}}},
-        {"Stat = Enabled\nstat  = enabled\nset  = 4\nSET   = 5\nq0    = 0", RegulatorState{}},
         {"Stat  = Enabled\nOK", std::nullopt},
-        {"Stat = Enabled\nset  = 4\nTSamp= 5\nOK", std::nullopt},
-        {"set   =\n7", RegulatorState{}},
-        {"set   =\r7", RegulatorState{}},
-        {"ADC ch=-1e99\nTSamp = 2000000000", {{INT_MIN, 0, {.sampleTime = INT_MAX}}}},
+        {ReportOf(with(0, "ADC ch=-1e99")),
+         RegulatorState{INT_MIN, 4.25, {true, -10.5, 120, 1.5, 0.2, 0.75}}},
+        {ReportOf(with(6, "TSamp = 2000000000")),
+         RegulatorState{13, 4.25, {true, -10.5, INT_MAX, 1.5, 0.2, 0.75}}},
     };
     for (const auto& [reply, state] : cases) EXPECT_EQ(ParseRegulatorState(reply), state) << reply;
+}
+
+// A stray byte before, inside or after a number, a tag that lost a byte, or a field that is
+// missing: read up to the damage, each would give a figure that the box did not report.
+TEST(RegulatorStateTest, IsNoneWhenAnyFieldIsDamaged) {
+    for (size_t index = 0; index < std::size(kFields); ++index) {
+        const std::string field(kFields[index]);
+        const std::string tag = field.substr(0, kTagSize);
+        const size_t number = field.find_first_not_of(' ', kTagSize);
+        std::vector<std::string> damaged = {tag, tag + " ", tag.substr(1) + field.substr(kTagSize),
+                                            tag.substr(0, kTagSize - 1) + field.substr(kTagSize)};
+        for (const char stray : {'\0', '\x01', 'q', '#', '\xff'}) {
+            for (const size_t at : {number, number + 1, field.size()}) {
+                damaged.push_back(std::string(field).insert(at, 1, stray));
+            }
+        }
+        for (const std::string& wrong : damaged) {
+            std::vector<std::string> fields = Fields();
+            fields[index] = wrong;
+            EXPECT_EQ(ParseRegulatorState(ReportOf(fields)), std::nullopt)
+                << testing::PrintToString(wrong);
+        }
+        std::vector<std::string> fields = Fields();
+        fields.erase(fields.begin() + static_cast<ptrdiff_t>(index));
+        EXPECT_EQ(ParseRegulatorState(ReportOf(fields)), std::nullopt) << "without " << field;
+    }
 }
 
 class PidTest : public PidFixture {
@@ -189,12 +249,39 @@ TEST_F(PidTest, LeavesTheResultsWhenALineErrorHitsALine) {
     }
 }
 
-TEST_F(PidTest, TakesAReplyWithoutValuesForNoReply) {
-    // Read as values, this reply would agree with these settings.
+// Read up to the damage, each of these would give figures that the box did not report.
+TEST_F(PidTest, LeavesTheResultsForADamagedReport) {
+    const auto pid = Connect();
+    const std::string report = Report(true, -5, -4.25, 12, 0.5, 6, 7);
+    const std::pair<std::string, std::string> damages[] = {
+        {"set   = -5", "set   =-q5"}, {"set   = -5", "set   =-5\xff.125"},
+        {"ADC ch= 3", "ADC  ch=3"},   {"act   = -4.25", "act   = -4.25#"},
+        {"TSamp = 12", "TSamp =q12"}, {"q1    = 6", "q1    = 6\x01"},
+        {"q2    = 7\r", ""},          {"q0    = 0.5", "q0    ="},
+    };
+    for (const auto& [field, damaged] : damages) {
+        std::string reply = report;
+        reply.replace(reply.find(field), field.size(), damaged);
+        SCOPED_TRACE(testing::PrintToString(reply));
+        box.Expect({{"xpid 5", reply}});
+        std::tuple results(9, 0L, 9.0, 9.0, 9, 9.0, 9.0, 9.0);
+        std::apply([&](auto&... result) { Call(pid, &IZephPID::GetPID, 0, &result...); }, results);
+        EXPECT_EQ(results, std::tuple(9, 0L, 9.0, 9.0, 9, 9.0, 9.0, 9.0));
+        box.Verify();
+    }
+}
+
+// Only the first object of a process synchronises, so each reply runs in a process of its own.
+class NoReportTest : public PidTest, public testing::WithParamInterface<int> {};
+
+TEST_P(NoReportTest, TakesAReplyWithoutValuesOrWithADamagedOneForNoReply) {
+    // Read as values, as far as they go, these replies would agree with these settings.
     test::WriteSettings(kSection, {{"Peltier1On", "True"}});
-    const std::string noValues = "Stat  = Enabled\rOK";
+    std::string damaged = Report(true, 0, 20, 0, 0, 0, 0);
+    damaged.replace(damaged.find("q0    = 0"), 9, "q0    = 0q");
+    const std::string reply = GetParam() == 0 ? "Stat  = Enabled\rOK" : damaged;
     const std::string idle = Report(false, 0, 20, 0, 0, 0, 0);
-    box.Expect({{"xpid 5", noValues},
+    box.Expect({{"xpid 5", reply},
                 {"spic 5 0 0 0", "OK"},
                 {"strq 5 0", "OK"},
                 {"spts 5 0", "OK"},
@@ -204,10 +291,12 @@ TEST_F(PidTest, TakesAReplyWithoutValuesForNoReply) {
     const auto pid = com::Create<ZephPID, IZephPID>();
 
     std::tuple results(9, 0L, 9.0, 9.0, 9, 9.0, 9.0, 9.0);
-    box.Expect({{"xpid 5", noValues}});
+    box.Expect({{"xpid 5", reply}});
     std::apply([&](auto&... result) { Call(pid, &IZephPID::GetPID, 0, &result...); }, results);
     EXPECT_EQ(results, std::tuple(9, 0L, 9.0, 9.0, 9, 9.0, 9.0, 9.0));
 }
+
+INSTANTIATE_TEST_SUITE_P(Replies, NoReportTest, testing::Values(0, 1));
 
 TEST_F(PidTest, WithoutALinkRaisesAndKeepsItsKeysInTheirSection) {
     {

@@ -12,8 +12,9 @@ com::Ptr<IZephPort> MakePort() {
 TEST(PortWordTest, IsTheHexadecimalNumberBehindTheFirstEqualsSign) {
     const std::pair<const char*, std::optional<PortWord>> cases[] = {
         {"Port=00a5", 0xA5},
-        {"= \t+0X1Fh", 0x1F},
+        {"= \t+0X1F ", 0x1F},
         {"a=12=34", 0x12},
+        {"Port=-0", 0},
         {"Port=0", 0},
         {"Port=none", std::nullopt},
         {"Port=", std::nullopt},
@@ -26,6 +27,21 @@ TEST(PortWordTest, IsTheHexadecimalNumberBehindTheFirstEqualsSign) {
         {"", std::nullopt},
     };
     for (const auto& [reply, word] : cases) EXPECT_EQ(ParsePortWord(reply), word) << reply;
+}
+
+// Read up to the damage, a word with a stray byte before, inside or after its digits would be
+// written back with lines switched that nobody asked for.
+TEST(PortWordTest, IsNoneWhenAStrayByteStandsBeforeInsideOrAfterTheDigits) {
+    for (const char stray : {'\0', '\x01', 'q', '#', '\xff'}) {
+        for (const std::string word : {"0012", "0x0012", " +0012 "}) {
+            for (size_t at = 0; at <= word.size(); ++at) {
+                std::string damaged = word;
+                damaged.insert(at, 1, stray);
+                EXPECT_EQ(ParsePortWord("Port=" + damaged), std::nullopt)
+                    << testing::PrintToString(damaged);
+            }
+        }
+    }
 }
 
 using PortTest = test::LinkFixture;
@@ -112,6 +128,26 @@ TEST_F(PortTest, ACutReplySwitchesNothing) {
             EXPECT_EQ(Call(port, &IZephPort::Dispatch, "Set 3"), 1);
             box.Verify();
         }
+    }
+}
+
+// A damaged word switches nothing, and a bit read from it counts as set, as for no word at all.
+TEST_F(PortTest, ADamagedWordSwitchesNothing) {
+    const auto port = MakePort();
+    for (const std::string reply : {"Port=q0010",
+                                    "Port=\x01"
+                                    "0010",
+                                    "Port=00#10",
+                                    "Port=00\xff"
+                                    "10",
+                                    "Port=0010q", "Port=0010\x01", "Port=0x0q10", "Port=00 10",
+                                    "Port=+-0010", "Port0010", "Port= "}) {
+        SCOPED_TRACE(testing::PrintToString(reply));
+        box.Expect({{"XOPR", reply}, {"XOPR", reply}, {"XOPR", reply}});
+        EXPECT_EQ(Call(port, &IZephPort::Dispatch, "Set 3"), 0);
+        EXPECT_EQ(Call(port, &IZephPort::Dispatch, "Clear 4"), 0);
+        EXPECT_EQ(Call(port, &IZephPort::get_Bit, 3), 1);
+        box.Verify();
     }
 }
 
