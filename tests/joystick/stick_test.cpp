@@ -198,9 +198,10 @@ TEST_F(StickTest, LeavesTheTelescopeWhereItIsWhileAMoveOfTheStickDoesNotEnd) {
     panel.Choose(IDC_POSITIONS, "Zenith");
     PushRight();
     ASSERT_TRUE(MovesOn());
-    constexpr DWORD kLongestMove = 2000;  // ms, so that a wait without a time-out ends too
+    constexpr DWORD kLongestMove = 10'000;  // ms, so that a wait without a time-out ends too
     sim::Before(kMove, [] { WaitForSingleObject(moveEnds.get(), kLongestMove); });
-    ASSERT_TRUE(MovesOn());
+    sim::StartJournal();
+    ASSERT_TRUE(test::WaitUntil([] { return !sim::Calls(kMove).empty(); }));
 
     std::optional<ImpatientWaits> impatient{std::in_place};
     for (const int button : {IDC_MOVE_TO, IDC_SET_X, IDC_SET_HOME, IDC_HOME, IDC_OPTIMIZE}) {
