@@ -164,14 +164,22 @@ void CTrevisDlg::OnShow(bool shown) {
 }
 
 // Behind a message box the panel can be hidden, shown or used again, and none of that may let the
-// stick interfere with the action.
-void CTrevisDlg::WhilePaused(const std::function<void()>& action) {
+// stick interfere with the action. False, with the action not taken, when the worker did not come
+// to rest.
+bool CTrevisDlg::WhilePaused(const std::function<void()>& action) {
     ++pausingHandlers_;
     const ScopeExit resume([this] {
         if (--pausingHandlers_ == 0 && !hidden_) worker_.ResumeWorker();
     });
-    worker_.PauseWorker();
+    if (!worker_.PauseWorker()) return false;
     action();
+    return true;
+}
+
+// A worker that does not come to rest is still in a move that its stepper server does not end, and
+// the telescope is then left where it is.
+void CTrevisDlg::MoveWhilePaused(const std::function<void()>& move) {
+    if (!WhilePaused(move)) ShowMoveError();
 }
 
 void CTrevisDlg::OnClose() {

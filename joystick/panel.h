@@ -37,7 +37,8 @@ private:
     void ToggleProperties();
     void ShowWidth(bool withStatus);
     void ShowFields();
-    void WhilePaused(const std::function<void()>& action);
+    bool WhilePaused(const std::function<void()>& action);
+    void MoveWhilePaused(const std::function<void()>& move);
     static std::string StringResource(int id);
 
     // panel_positions.cpp: moving by buttons and keys
@@ -52,6 +53,7 @@ private:
     void OnOptimize();
     void OnJog(int id);
     void FinishMove(long ok);
+    void ShowMoveError();
 
     // panel_joystick.cpp: the movement values and the stick
     void SetDirty(bool dirty);

@@ -43,12 +43,15 @@ void CTrevisDlg::LoadMovementValues() {
 }
 
 void CTrevisDlg::ApplyMovementValues() {
-    WhilePaused([&] {
+    const auto apply = [&] {
         if (ReadFields()) values_ = edited_;
         values_.OrderFrequencies();
         worker_.SetValues(motors_, values_);
         ShowFields();
-    });
+    };
+    // The worker takes the values at the start of a cycle, so they may go to one that is slow to
+    // come to rest as well.
+    if (!WhilePaused(apply)) apply();
     ItemOf(IDC_APPLY_VALUES).Enable(false);
 }
 

@@ -54,7 +54,7 @@ void CTrevisDlg::RefreshPositions() {
 }
 
 void CTrevisDlg::OnMoveTo() {
-    WhilePaused([&] {
+    MoveWhilePaused([&] {
         const std::string name = ItemOf(IDC_POSITIONS).Text();
         if (name.empty()) return;
         com::Call(Tele(), &ITelescope::Move, name);
@@ -97,13 +97,14 @@ void CTrevisDlg::OnSavePosition() {
 void CTrevisDlg::OnSetAxis(TelescopeAxis axis) {
     if (!ReadFields()) return;
     const int target = position_.at(static_cast<size_t>(axis));
-    WhilePaused([&] { FinishMove(com::Call(Tele(), &ITelescope::SetTelescopePos, axis, target)); });
+    MoveWhilePaused(
+        [&] { FinishMove(com::Call(Tele(), &ITelescope::SetTelescopePos, axis, target)); });
 }
 
 void CTrevisDlg::OnSetHome() {
     constexpr char kQuestion[] =
         "Do you really want to use the current telescope position as the new home position?";
-    WhilePaused([&] {
+    MoveWhilePaused([&] {
         if (!ui::Ask(Window(), kQuestion, kCaption)) return;
         com::Call(Tele(), &ITelescope::SetHome);
         RefreshPositions();
@@ -112,7 +113,7 @@ void CTrevisDlg::OnSetHome() {
 
 void CTrevisDlg::OnHome() {
     constexpr char kQuestion[] = "Do you really want to move the telescope to home position?";
-    WhilePaused([&] {
+    MoveWhilePaused([&] {
         if (!ui::Ask(Window(), kQuestion, kCaption)) return;
         com::Call(Tele(), &ITelescope::Home);
         RefreshPositions();
@@ -120,7 +121,7 @@ void CTrevisDlg::OnHome() {
 }
 
 void CTrevisDlg::OnOptimize() {
-    WhilePaused([&] {
+    MoveWhilePaused([&] {
         com::Call(Tele(), &ITelescope::OptimizePos);
         RefreshPositions();
     });
@@ -138,9 +139,10 @@ void CTrevisDlg::OnJog(int id) {
 }
 
 void CTrevisDlg::FinishMove(long ok) {
-    if (ok == 0) {
-        ui::ShowError(Window(), "An error occured during moving the telescope",
-                      "Telescope Control");
-    }
+    if (ok == 0) ShowMoveError();
     RefreshPositions();
+}
+
+void CTrevisDlg::ShowMoveError() {
+    ui::ShowError(Window(), "An error occured during moving the telescope", "Telescope Control");
 }

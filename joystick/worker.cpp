@@ -77,7 +77,10 @@ public:
                                         : SetEvent(resumeEvent_.get());
     }
 
-    void AwaitPause() const { com::Await(pausedEvent_); }
+    bool AwaitPause(DWORD timeout) const {
+        com::Await(pausedEvent_, timeout);
+        return WaitForSingleObject(pausedEvent_.get(), 0) == WAIT_OBJECT_0;
+    }
     void AwaitEnd(DWORD timeout) const { com::Await(thread_, timeout); }
 
 private:
@@ -134,12 +137,12 @@ bool JoystickWorker::StartWorker(const Motors& motors, const MovementValues& val
     return true;
 }
 
-void JoystickWorker::PauseWorker() {
+bool JoystickWorker::PauseWorker(DWORD timeout) {
     // A share of our own, because a call that is served during the wait may stop the worker.
     const std::shared_ptr<Run> run = run_;
-    if (!run) return;
+    if (!run) return true;
     run->Order([](Orders& orders) { orders.paused = true; });
-    run->AwaitPause();
+    return run->AwaitPause(timeout);
 }
 
 void JoystickWorker::ResumeWorker() {

@@ -9,6 +9,8 @@
 // of its own. One other thread calls all members; while no thread is started they do nothing.
 class JoystickWorker {
 public:
+    // A cycle is two moves at most, and a stepper server that works ends them. One that takes
+    // longer than this has not been heard from, and the thread is waited for no more.
     static constexpr DWORD kStopTimeout = 50'000;  // ms
 
     JoystickWorker() = default;
@@ -19,9 +21,10 @@ public:
     // Stops an earlier thread first, and begins with both speeds 0. False when there is no thread.
     bool StartWorker(const Motors& motors, const MovementValues& values);
 
-    // Returns when the cycle under way has ended; no other begins until ResumeWorker.
-    // Pauses do not nest.
-    void PauseWorker();
+    // Returns when the cycle under way has ended, and no other begins until ResumeWorker; true
+    // then, and when there is no thread. False when that cycle outlasts the time-out: the pause
+    // stays asked for, and holds from the end of that cycle. Pauses do not nest.
+    bool PauseWorker(DWORD timeout = kStopTimeout);
     void ResumeWorker();
 
     // A thread that outlasts the time-out in a call on its stepper server is left to end by itself.

@@ -45,10 +45,11 @@ long CKVR::GetPosition() {
     return FromZero(CGratingDrive::GetPosition());
 }
 
-// The states below the codes are positions.
+// Every state but the two codes is a position. The codes pass as they are, whatever the server
+// has chosen for them: one shifted like a position could pass for a known one.
 long CKVR::GetMotorState() {
     const long state = CGratingDrive::GetMotorState();
-    return state < EndSwitchCode ? FromZero(state) : state;
+    return state == EndSwitchCode || state == InvalidPositionCode ? state : FromZero(state);
 }
 
 // Unlike the wavelength, this does not make a new object connect.

@@ -178,6 +178,47 @@ TEST_F(StickTest, RestsWhileThePanelIsHiddenOrMovesTheTelescopeItself) {
     EXPECT_TRUE(MovesOn());
 }
 
+// Every wait with a time-out ends at once, as if that time had passed.
+class ImpatientWaits {
+private:
+    static HRESULT WINAPI Wait(DWORD flags, DWORD timeout, ULONG count, HANDLE* handles,
+                               DWORD* index) {
+        return CoWaitForMultipleHandles(flags, timeout == INFINITE ? INFINITE : 0, count, handles,
+                                        index);
+    }
+
+    test::Intercept wait_{kServer, "CoWaitForMultipleHandles", Wait};
+};
+
+TEST_F(StickTest, LeavesTheTelescopeWhereItIsWhileAMoveOfTheStickDoesNotEnd) {
+    static const com::Handle moveEnds(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    ResetEvent(moveEnds.get());
+    test::WriteSettings("Telescope", {{"NLocations", "1"}, {"Location1", "Zenith"}});
+    Open();
+    panel.Choose(IDC_POSITIONS, "Zenith");
+    PushRight();
+    ASSERT_TRUE(MovesOn());
+    constexpr DWORD kLongestMove = 10'000;  // ms, so that a wait without a time-out ends too
+    sim::Before(kMove, [] { WaitForSingleObject(moveEnds.get(), kLongestMove); });
+    sim::StartJournal();
+    ASSERT_TRUE(test::WaitUntil([] { return !sim::Calls(kMove).empty(); }));
+
+    std::optional<ImpatientWaits> impatient{std::in_place};
+    for (const int button : {IDC_MOVE_TO, IDC_SET_X, IDC_SET_HOME, IDC_HOME, IDC_OPTIMIZE}) {
+        sim::StartJournal();
+        ExpectError("An error occured during moving the telescope", "Telescope Control");
+        SendMessageA(panel.Handle(), WM_COMMAND, static_cast<WPARAM>(button), 0);
+        EXPECT_THAT(sim::Calls(), IsEmpty()) << button;
+    }
+    // The values reach the worker all the same.
+    panel.Type(IDC_X_FREQ, "600");
+    panel.Click(IDC_APPLY_VALUES);
+    impatient.reset();
+    SetEvent(moveEnds.get());
+    ASSERT_TRUE(MovesOn());
+    EXPECT_THAT(sim::Calls("StepperServer.SetFrequencyRange"), testing::Contains("(4, 600, 612)"));
+}
+
 TEST_F(StickTest, ClosingOrReleasingInMidMoveLeavesNoThreadAndLetsTheServerGo) {
     static com::Handle thread;
     for (int round = 0; round < 4; ++round) {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "clib/com/handle.h"
+
 #include "tests/support/fixture.h"
 
 namespace {
@@ -18,6 +20,7 @@ protected:
     }
 
     std::atomic<bool> arrived = false;  // outlives the thread
+    const com::Handle moveEnds{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
     JoystickWorker worker;
 };
 
@@ -38,22 +41,28 @@ TEST_F(WorkerTest, EachMoveHasItsOwnRangeWhichIsRestoredAlsoAfterAFailure) {
     EXPECT_EQ(sim::LiveObjects("StepperServer"), 0);
 }
 
-TEST_F(WorkerTest, APauseHoldsFromTheStartAndWaitsForTheMoveUnderWay) {
+TEST_F(WorkerTest, APauseHoldsFromTheStartAndWaitsForTheMoveUnderWayWithinItsTimeOut) {
+    constexpr DWORD kLongestMove = 5000;  // ms
     sim::Before(kMove, [&] {
-        Sleep(kSeveralCycles);
+        WaitForSingleObject(moveEnds.get(), kLongestMove);
         arrived = true;
     });
     Start();
-    worker.PauseWorker();
-    worker.PauseWorker();
+    EXPECT_TRUE(worker.PauseWorker());
+    EXPECT_TRUE(worker.PauseWorker());
     worker.SetSpeeds({10, 0});
     Sleep(kSeveralCycles);
     EXPECT_THAT(sim::Calls(kMove), IsEmpty());
 
     worker.ResumeWorker();
     ASSERT_TRUE(AwaitMoves(1));
-    worker.PauseWorker();
+    EXPECT_FALSE(worker.PauseWorker(1));
+    EXPECT_FALSE(arrived);
+    SetEvent(moveEnds.get());
+    EXPECT_TRUE(worker.PauseWorker());
     EXPECT_TRUE(arrived);
+    Sleep(kSeveralCycles);
+    EXPECT_EQ(sim::Calls(kMove).size(), 1u);
 
     sim::StartJournal();
     worker.StopWorker();

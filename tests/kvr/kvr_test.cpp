@@ -68,6 +68,33 @@ TEST_F(KvrTest, SettingAWavelengthHomesOnceAndCountsFromThere) {
     EXPECT_EQ(test::ReadHostFile("triax.log"), std::nullopt);
 }
 
+TEST_F(KvrTest, AnUnknownPositionGivesNoWavelengthAndNoMoveWhateverTheServersCodes) {
+    Call(kvr, &IZephKVR::Init);
+    const struct {
+        const char* refusedCode;  // which then reads 0
+        sim::Motor motor;
+        double wavelength;
+        test::Texts moves;  // for 500 nm
+    } cases[] = {
+        {nullptr, {.position = 1500}, 550.0, {"(1, -100, 30)"}},
+        {nullptr, {.position = 1500, .positionKnown = false}, -1.0, {}},
+        {"StepperServer.get_InvalidPositionCode", {.position = 0}, -1.0, {}},
+        {"StepperServer.get_InvalidPositionCode", {.position = 1500}, 550.0, {"(1, -100, 30)"}},
+        {"StepperServer.get_EndSwitchCode", {.position = 1500, .positionKnown = false}, -1.0, {}},
+    };
+    for (const auto& [refusedCode, motor, wavelength, moves] : cases) {
+        if (refusedCode != nullptr) sim::Refuse(refusedCode);
+        sim::SetMotor(1, motor);
+        const auto drive = NewKvr();
+        EXPECT_EQ(Call(drive, &IZephKVR::get_Wavelength), wavelength) << motor.position;
+        EXPECT_EQ(Call(drive, &IZephKVR::get_Dispersion), wavelength < 0 ? -1.0 : 125.0);
+        sim::StartJournal();
+        Call(drive, &IZephKVR::put_Wavelength, 500.0);
+        EXPECT_EQ(BacklashMoves(), moves) << motor.position;
+        if (refusedCode != nullptr) sim::Restore(refusedCode);
+    }
+}
+
 TEST_F(KvrTest, AKeptPositionNeedsNoHoming) {
     sim::SetMotor(1, {.position = 40, .checkValueA = 3, .checkValueB = 3});
     EXPECT_EQ(Call(kvr, &IZephKVR::Init), 1);

@@ -39,18 +39,25 @@ TEST_F(WavelengthTest, SettingMovesToTheRoundedTargetOrNotAtAll) {
     const auto triax = NewTriax();
     Call(triax, &IZephTriax::Init);
 
-    const std::tuple<double, const char*, bool> cases[] = {
-        {1234.5, "off ~+1135 ", true},
-        {1234.4, "off ~+1134 ", true},
-        {-3.7, "off ~-103 ", true},
-        {100.2, "off ", true},
-        {3e9, "off ", false},
-        {-2147483600.0, "off ", false},  // the target fits 32 bits, the way there does not
-        {HUGE_VAL, "off ", false},
-        {NAN, "off ", false},
+    // The '?' is the look at whether the server knows the position.
+    const struct {
+        double wavelength;
+        const char* motion;
+        bool ready;
+        bool positionKnown = true;
+    } cases[] = {
+        {1234.5, "off ? ~+1135 ", true},
+        {1234.4, "off ? ~+1134 ", true},
+        {-3.7, "off ? ~-103 ", true},
+        {100.2, "off ? ", true},
+        {3e9, "off ? ", false},
+        {-2147483600.0, "off ? ", false},  // the target fits 32 bits, the way there does not
+        {HUGE_VAL, "off ? ", false},
+        {NAN, "off ? ", false},
+        {500.0, "off ? ", false, false},
     };
-    for (const auto& [wavelength, motion, ready] : cases) {
-        sim::SetMotor(1, {.position = 100});
+    for (const auto& [wavelength, motion, ready, positionKnown] : cases) {
+        sim::SetMotor(1, {.position = 100, .positionKnown = positionKnown});
         Call(triax, &IZephTriax::put_Wavelength, wavelength);
         EXPECT_EQ(TakeMotion(), motion) << wavelength;
         EXPECT_EQ(StatusTexts().back() == "(Ready)", ready) << wavelength;

@@ -73,6 +73,8 @@ void CGratingDrive::AnnounceWavelength(double nm) const {
 }
 
 bool CGratingDrive::MoveToWavelength(double nm) {
+    // A move counted from a position that the server does not know would end anywhere.
+    if (GetMotorState() == InvalidPositionCode) return false;
     // Cut toward zero, so a negative target lies one step above the nearest.
     const std::optional<int> target =
         number::ToInt(EvalPolynomial(calibration_.OfGrating(GratingInBeam()).Wave2Steps, nm) + 0.5);

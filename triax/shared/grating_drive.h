@@ -71,6 +71,7 @@ protected:
 
     void ShowStatus(const std::string& text) const { status_.Show(text); }
     void AnnounceWavelength(double nm) const;
+    // Nothing moves while the server does not know the position.
     bool MoveToWavelength(double nm);
 
     static com::Ptr<IZephScan> Detector();
