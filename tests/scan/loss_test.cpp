@@ -8,6 +8,19 @@ using test::RecordingWay;
 
 class RecordingLossTest : public test::RecordingLossFixture {
 protected:
+    // Each case answers every poll so.
+    void ExpectEachGarbleToEndTheScan(
+        std::initializer_list<std::pair<const char*, std::string>> garbles) {
+        for (const auto& [garble, answer] : garbles) {
+            SCOPED_TRACE(garble);
+            Expect(kTimedScan, Step::kStarted);
+            box->ExpectBytes(std::vector<test::Exchange>(5, {"XSTX\r", answer}));
+            Begin();
+            EXPECT_EQ(kTimedScan.record(spectrum.Get()), 0);
+            ExpectOnlyTheWindowClosed();
+        }
+    }
+
     static inline const RecordingWay kTimedScan{[](ISpectrum* spectrum) {
         return Call(com::Create<ZephScan, IZephScan>(), &IZephScan::Scan, spectrum, 1,
                     double{test::kMinimalExposure});
@@ -36,30 +49,21 @@ TEST_F(RecordingLossTest, AFixedGratingScanEndsOnceItsBoxIsGone) {
 // Each poll of the wait for the scan's end is garbled from the start on; one that hears the scan
 // run starts the count anew.
 TEST_F(RecordingLossTest, AScanEndsWhenItsBoxOnlyGarbles) {
-    const std::pair<const char*, std::string> garbles[] = {
-        {"a wrong echo", "XSTY\r"},
-        {"a reply cut short", "XSTX\rStatus=Sc"},
-        {"a NUL in the reply", "XSTX\rStatus=S\0can\r"s},
-        {"a byte above the printable ones", "XSTX\rStatus=Scan\xff\r"},
-    };
-    for (const auto& [garble, answer] : garbles) {
-        SCOPED_TRACE(garble);
-        Expect(kTimedScan, Step::kStarted);
-        box->ExpectBytes(std::vector<test::Exchange>(5, {"XSTX\r", answer}));
-        Begin();
-        EXPECT_EQ(kTimedScan.record(spectrum.Get()), 0);
-        ExpectOnlyTheWindowClosed();
-    }
+    ExpectEachGarbleToEndTheScan(
+        {{"a wrong echo", "XSTY\r"}, {"a reply cut short", "XSTX\rStatus=Sc"}});
 
     Expect(kTimedScan, Step::kStarted);
     box->ExpectBytes(std::vector<test::Exchange>(4, {"XSTX\r", "XSTY\r"}));
     box->Expect({{"XSTX", "Status=Scan"}});
     box->ExpectBytes(std::vector<test::Exchange>(4, {"XSTX\r", "XSTY\r"}));
-    box->Expect(
-        {{"XSTX", "Status=Idle"}, {"xstx", "ActExpT=60;ValidSc=1;PDZch=4"}, {"SBBL 2", "OK"}});
-    box->ExpectBytes({{"XBIN\r", "XBIN\r" + sim::FrameOf(test::Values{1, 2})},
-                      {"XNXT\r", "XNXT\r" + sim::FrameOf(test::Values{3, 4})}});
+    box->Expect({{"XSTX", "Status=Idle"}});
+    Expect(kTimedScan, Step::kAll, Step::kStatus);
     EXPECT_EQ(kTimedScan.record(spectrum.Get()), 1);
+}
+
+TEST_F(RecordingLossTest, AScanEndsWhenItsBoxSendsOnlyBrokenLines) {
+    ExpectEachGarbleToEndTheScan({{"a NUL in the reply", "XSTX\rStatus=S\0can\r"s},
+                                  {"a byte above the printable ones", "XSTX\rStatus=Scan\xff\r"}});
 }
 
 }  // namespace

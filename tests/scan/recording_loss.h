@@ -86,9 +86,11 @@ protected:
         });
     }
 
-    void Expect(const RecordingWay& way, Step upTo) {
+    // The box's part from one step to another, both included.
+    void Expect(const RecordingWay& way, Step upTo, Step from = Step::kExposureSet) {
+        const auto includes = [&](Step step) { return from <= step && step <= upTo; };
         const auto expect = [&](Step step, const std::vector<Exchange>& lines) {
-            if (step <= upTo) box->Expect(lines);
+            if (includes(step)) box->Expect(lines);
         };
         if (way.integrates) {
             expect(Step::kExposureSet, {{"slev 100", "OK"}});
@@ -101,11 +103,13 @@ protected:
         expect(Step::kSeenRunning, {{"XSTX", "Status=Scan"}});
         expect(Step::kOver, {{"XSTX", "Status=Idle"}});
         expect(Step::kStatus, {{"xstx", "ActExpT=60;ValidSc=1;PDZch=4"}});
-        expect(Step::kFirstBlock, {{"SBBL 2", "OK"}});
-        if (upTo >= Step::kFirstBlock)
+        if (includes(Step::kFirstBlock)) {
+            box->Expect({{"SBBL 2", "OK"}});
             box->ExpectBytes({{"XBIN\r", "XBIN\r" + sim::FrameOf(Values{1, 2})}});
-        if (upTo >= Step::kAll)
+        }
+        if (includes(Step::kAll)) {
             box->ExpectBytes({{"XNXT\r", "XNXT\r" + sim::FrameOf(Values{3, 4})}});
+        }
     }
 
     // Fails the recording that the box leaves at each step, then records anew through a new
