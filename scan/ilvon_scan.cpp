@@ -119,17 +119,25 @@ bool CIlvonScan::StartIntegration(int saturationLevel, int numScans) {
 }
 
 std::optional<int> CIlvonScan::GetIntegratorCount() {
-    return ParseStatus(Ask(kStatusCommand)).integratorCount;
+    return ParseTagInt(Ask(kStatusCommand), "Intgr=").value;
 }
 
-// Nothing when the link is offline. Its port may still be open and carry blocks, but the detector
-// was then neither told the exposure nor waited for.
+// The first status that tells the exposure and the scans, or else the last whole one. A reply that
+// did not come, or came damaged, is no status, and nothing is left when no query brought one; the
+// recording then has no figure of the detector's to write. Nothing as well when the link is
+// offline: its port may still be open and carry blocks, but the detector was then neither told
+// the exposure nor waited for.
 std::optional<DetectorStatus> CIlvonScan::QueryStatus() {
+    std::optional<DetectorStatus> last;
     for (int query = 1;; ++query) {
         const std::string reply = Ask(kStatusCommand);
         if (IsMadeUp(reply, controller_)) return std::nullopt;
-        const DetectorStatus status = ParseStatus(reply);
-        if ((status.exposureTime && status.validScans) || query == kStatusQueries) return status;
+        if (std::optional<DetectorStatus> status =
+                reply.empty() ? std::nullopt : ParseStatus(reply)) {
+            if (status->exposureTime && status->validScans) return status;
+            last = status;
+        }
+        if (query == kStatusQueries) return last;
         Sleep(kStatusPause);
     }
 }

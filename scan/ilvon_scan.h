@@ -53,6 +53,7 @@ private:
     std::optional<Recording> Record(long progressRange, const Exposure& expose);
     bool AwaitIntegrator(const Progress& progress, int maxCount, double saturationLevel);
     bool AwaitEnd(const Progress& progress, Recording& recording);
+    std::optional<bool> PollReady();
     bool ReadOut(const Progress& progress, Recording& recording);
     void Fill(const com::Ptr<ISpectrum>& spectrum, const Recording& recording, int numScans,
               double exposureTime);

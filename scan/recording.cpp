@@ -8,6 +8,7 @@
 #include "clib/number.h"
 #include "scan/detector_state.h"
 #include "scan/ilvon_scan.h"
+#include "scan/link_hold.h"
 
 struct CIlvonScan::Recording {
     DATE startTime = 0.0;
@@ -20,6 +21,9 @@ namespace {
 
 constexpr DWORD kTick = 250;
 constexpr int kIntegrationRange = 65535;
+// As many as the link's own wait for a scan's end allows; a poll with its echo, its reply and a
+// clearing after a broken one takes up to a few seconds.
+constexpr int kMostUnheardPolls = 5;
 
 // False when the user has cancelled.
 bool Tick(const Progress& progress, std::optional<long> position = std::nullopt) {
@@ -94,7 +98,8 @@ double CIlvonScan::GetSignalLevel(double exposureTime) {
     // would then be that of part of the exposure.
     if (com::Call(controller_, &IController::WaitReady) == 0) return 0.0;
     const std::string reply = Ask("XMAX");
-    return ParseTagDouble(reply, CIniHelper().GetText("Scan", "SignalLevelTag", "Mean="));
+    return ParseTagDouble(reply, CIniHelper().GetText("Scan", "SignalLevelTag", "Mean="))
+        .value_or(0.0);
 }
 
 // `expose` starts the detector and follows it; it gives false when that fails or is cancelled.
@@ -131,16 +136,33 @@ bool CIlvonScan::AwaitIntegrator(const Progress& progress, int maxCount, double 
 }
 
 // The link takes a box that stays silent for "ready", so the status has to agree before the wait
-// is over.
+// is over. A box that says that its scan runs is waited for; one that cannot be heard for a
+// stretch of polls in a row is given up on.
 bool CIlvonScan::AwaitEnd(const Progress& progress, Recording& recording) {
+    int unheard = 0;
     do {
-        if (com::Call(controller_, &IController::IsScanReady) == 0) continue;
+        const std::optional<bool> ready = PollReady();
+        if (!ready) {
+            if (++unheard == kMostUnheardPolls) return false;
+            continue;
+        }
+        unheard = 0;
+        if (!*ready) continue;
         recording.endTime = LocalTimeNow();
         const std::optional<DetectorStatus> status = QueryStatus();
         if (!status) return false;
         recording.status = *status;
         if (!status->scanning) return true;
     } while (Tick(progress));
+    return false;
+}
+
+// Nothing when the poll could not hear the box. The link's state tells that from a box that said
+// that its scan runs; the link is held so that no other exchange comes between the two.
+std::optional<bool> CIlvonScan::PollReady() {
+    const LinkHold hold(controller_);
+    if (com::Call(controller_, &IController::IsScanReady) != 0) return true;
+    if (com::Call(controller_, &IController::State) != 0) return std::nullopt;
     return false;
 }
 

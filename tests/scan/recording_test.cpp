@@ -123,6 +123,47 @@ TEST_F(RecordingTest, WhatTheStatusLacksIsTakenFromTheRequest) {
     }
 }
 
+// A figure that came damaged is no figure: its status is asked for again, its count ends the
+// integration, and its level is none. A recording that gets no whole status writes nothing.
+TEST_F(RecordingTest, ADamagedFigureIsNoAnswer) {
+    const char* damaged[] = {
+        "ActExpT=6x0;ValidSc=1;PDZch=1",    "ActExpT=60ms;ValidSc=1;PDZch=1",
+        "ActExpT=6 0;ValidSc=1;PDZch=1",    "ActExpT=60;ValidSc=1x;PDZch=1",
+        "ActExpT=60;ValidSc=--1;PDZch=1",   "ActExpT=60;ValidSc=1.0;PDZch=1",
+        "ActExpT=60;ValidSc=1;PDZch=1o",    "ActExpT=60;ValidSc=1;PDZch=99999999999",
+        "ActExpT=60;ValidSc=1;PDZch=1\xff",
+    };
+    for (const char* reply : damaged) {
+        SCOPED_TRACE(reply);
+        ExpectStart();
+        box.Expect(
+            {{"XSTX", "Status=Idle"}, {"xstx", reply}, {"xstx", "ActExpT=5000;ValidSc=4;PDZch=1"}});
+        ExpectReadoutOfOneChannel();
+        EXPECT_EQ(Scan(), 1);
+        EXPECT_EQ(ScansAndExposure(), std::pair(4L, 5000.0));
+        box.Verify();
+    }
+    sim::StartJournal();
+    ExpectStart();
+    ExpectStatus(damaged[0], 5);
+    EXPECT_EQ(Scan(), 0);
+    ExpectWindowClosedAndSpectrumUntouched();
+
+    box.Expect({{"slev 100", "OK"}, {"intg 50 1", ""}, {"xstx", "Intgr=2x5"}});
+    EXPECT_EQ(AutoScan(100, 50, 1), 0);
+    ExpectWindowClosedAndSpectrumUntouched();
+
+    const std::pair<const char*, double> levels[] = {{"Mean=101x1.50", 0.0},
+                                                     {"Mean=101\xff"
+                                                      "1.50",
+                                                      0.0},
+                                                     {"Mean= 101 ;Mean=x", 101.0}};
+    for (const auto& [reply, level] : levels) {
+        ExpectSignalLevel(reply);
+        EXPECT_EQ(SignalLevel(60), level) << reply;
+    }
+}
+
 TEST_F(RecordingTest, UnusableArgumentsSendNothing) {
     for (const double value : {0.0, -1.0, 3e9, HUGE_VAL, std::nan("")}) {
         EXPECT_EQ(Scan(1, value), 0) << value;

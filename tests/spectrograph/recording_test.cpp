@@ -1,6 +1,7 @@
 #include "idl/KorvexIlvon.h"
 #include "idl/Outside.h"
 #include "sim/station.h"
+#include "tests/scan/recording_loss.h"
 #include "tests/spectrograph/jobin_yvon_fixture.h"
 #include "tests/support/broken_class.h"
 
@@ -50,6 +51,18 @@ TEST_F(RecordingTest, ReportsAMissingDetector) {
     }
     const test::BrokenClass foreign(__uuidof(ZephScan), E_NOINTERFACE);
     EXPECT_EQ(Create()->DummyReadout(), E_POINTER);
+}
+
+class RecordingLossTest : public test::RecordingLossFixture {
+protected:
+    RecordingLossTest() { test::WriteSettings("JobinYvon", {{"Port", " "}}); }
+};
+
+TEST_F(RecordingLossTest, AScanEndsOnceTheDetectorsBoxIsGone) {
+    ExpectEachLossToEndTheRecording({[](ISpectrum* spectrum) {
+        return Call(com::Create<JobinYvonController, IJobinYvonController>(),
+                    &IJobinYvonController::Scan, spectrum, 1, double{test::kMinimalExposure});
+    }});
 }
 
 }  // namespace
