@@ -300,8 +300,11 @@ CComm::Block CComm::ReadBlock(std::span<char> block, int timeout) {
     Block delivery = ReadBuffered(block);
     if (delivery.heard != Heard::kAll || delivery.count == 0) {
         state_ = kReadFailed;
-    } else {
-        CheckErrors();
+    } else if (!CheckErrors()) {
+        // The damage came after these bytes, but it is the reader's to hear of it: the byte that
+        // the driver flagged would otherwise come with the next read as if it were whole.
+        state_ = kReadFailed;
+        delivery.heard = Heard::kLineError;
     }
     const bool isShort = delivery.count > 0 && delivery.count < block.size();
     if (isShort && (delivery.heard == Heard::kAll || delivery.heard == Heard::kSilence)) {

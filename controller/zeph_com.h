@@ -38,10 +38,13 @@ public:
     STDMETHODIMP Open(VARIANT_BOOL* bResult) override {
         return com::Return(bResult, [&] { return port_.Open(portName_, baud_, handshake_); });
     }
-    // The result is not cleared first: callers tell silence by the value that they preset.
+    // Tells by its code what it heard, so that no caller has to guess it from the result or from
+    // the time that the read took. The result is written only with a byte.
     STDMETHODIMP ReadChar(long lTimeout, char* cResult) override {
         if (cResult == nullptr) return E_POINTER;
-        return com::Guard([&] { port_.ReadBlock({cResult, 1}, lTimeout); });
+        HRESULT heard = S_OK;
+        const HRESULT failure = com::Guard([&] { heard = ReadByte(lTimeout, *cResult); });
+        return FAILED(failure) ? failure : heard;
     }
     STDMETHODIMP ClearBuffers() override {
         return com::Guard([&] { port_.Clear(); });
@@ -53,6 +56,24 @@ public:
 private:
     bool Write(const std::string& bytes, bool echo) {
         return echo ? port_.SendEcho(bytes) : port_.WriteString(bytes);
+    }
+
+    // A byte that came with a line error is dropped: the driver reports the error with the byte
+    // that follows the damage, so it may stand where another byte was lost.
+    HRESULT ReadByte(long timeout, char& result) {
+        char byte = '\0';
+        const CComm::Block block = port_.ReadBlock({&byte, 1}, timeout);
+        switch (block.heard) {
+            case CComm::Heard::kAll:
+                result = byte;
+                return S_OK;
+            case CComm::Heard::kSilence:
+                return S_FALSE;
+            case CComm::Heard::kLineError:
+                return ZEPHCOM_E_LINEERROR;
+            default:
+                return ZEPHCOM_E_UNREADABLE;
+        }
     }
 
     std::string ReadLine(int timeout) {

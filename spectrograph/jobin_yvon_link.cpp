@@ -30,9 +30,9 @@ constexpr int kAnswerWindow = kCommandTimeout + kReplyTimeout;
 // window as well. A second more covers the quiet times and the pauses between the polls. Each
 // poll gets only what is left of this time, so that one poll cannot stretch it far.
 constexpr int kUnknownStretch = 3 * kAnswerWindow + 1000;
-// A line that does not fall quiet for so many polls in a row is no line to wait on. A device that
-// has gone answers every read at once, so each of these polls costs dozens of reads, all of which
-// the port logs.
+// A line that does not fall quiet for so many polls in a row, or whose device has gone, is no line
+// to wait on. Noise that never ends costs each of these polls dozens of reads, all of which the
+// port logs.
 constexpr int kMaxUnaskedPolls = 5;
 
 constexpr char kDefaultPort[] = "COM1";
@@ -41,6 +41,7 @@ constexpr int kDefaultPollDelay = 100;
 
 constexpr int kNoPosition = INT_MAX;
 constexpr long kGratingAfterInitialising = 1;
+constexpr long kUnknownGrating = -1;
 
 struct GratingCommand {
     const char* prefix;
@@ -58,14 +59,13 @@ std::weak_ptr<SerialLine> SharedCom;
 
 // These two describe the spectrograph, and so outlast the line.
 std::atomic<bool> SerialReady = false;
-std::atomic<long> JYGrating = -1;
+std::atomic<long> JYGrating = kUnknownGrating;
 
-// The number that a reply starts with. Any stand-in for a missing one would send the next
-// relative move to the wrong place.
+// The number that makes up the whole reply. A reply that holds anything else was damaged, and
+// what digits it holds may be some of another number: any stand-in for the position would send
+// the next relative move to the wrong place.
 std::optional<int> PositionIn(const std::string& line) {
-    const size_t signLength = line.starts_with('-') || line.starts_with('+') ? 1 : 0;
-    const std::optional<int> position =
-        number::WholeInt(line.substr(0, line.find_first_not_of("0123456789", signLength)));
+    const std::optional<int> position = number::WholeInt(line);
     if (position == kNoPosition) return std::nullopt;
     return position;
 }
@@ -122,7 +122,7 @@ bool JobinYvonLink::InitSerialLink() {
 
     const std::lock_guard lock(SerialMutex);
     SerialReady = true;
-    SendCommandChar(kInitialise, kInitialiseTimeout);
+    if (SendCommandChar(kInitialise, kInitialiseTimeout) == Sent::kAcknowledged) line_->Answered();
     JYGrating = kGratingAfterInitialising;
     return true;
 }
@@ -163,13 +163,14 @@ long JobinYvonLink::Grating() const {
     return JYGrating;
 }
 
+// A command that failed once it may have gone out may still have changed the grating.
 bool JobinYvonLink::SelectGrating(long grating) {
     if (grating < 0 || grating >= std::ssize(kGratingCommands)) return false;
     const GratingCommand& command = kGratingCommands[grating];
     const std::string line = command.prefix + MotorValues(command, settings_) + '\r';
-    if (!RunToEnd(line, &JobinYvonLink::IsGratingBusy)) return false;
-    JYGrating = grating;
-    return true;
+    const Run run = RunToEnd(line, &JobinYvonLink::IsGratingBusy);
+    if (run != Run::kNotSent) JYGrating = run == Run::kDone ? grating : kUnknownGrating;
+    return run == Run::kDone;
 }
 
 JobinYvonLink::Sent JobinYvonLink::SendCommand(std::string_view command, int timeout,
@@ -189,11 +190,11 @@ JobinYvonLink::Sent JobinYvonLink::SendCommand(std::string_view command, int tim
         return Sent::kUncertain;
     }
     const int left = SerialLine::TimeLeft(budget).value_or(0);
-    const std::optional<char> reply =
+    const SerialLine::Heard reply =
         left > 0 ? line_->ReadReply(std::min(timeout, left), SerialLine::Owed::kUnknown)
-                 : std::nullopt;
-    if (reply == kAcknowledged) return Sent::kAcknowledged;
-    if (!reply && left >= timeout) return Sent::kUnanswered;
+                 : SerialLine::Heard{SerialLine::Heard::kSilence};
+    if (reply.Is(kAcknowledged)) return Sent::kAcknowledged;
+    if (reply.IsSilence() && left >= timeout) return Sent::kUnanswered;
     line_->Disturbed();
     return Sent::kUncertain;
 }
@@ -207,6 +208,7 @@ std::optional<int> JobinYvonLink::Query(const std::string& command) {
     if (SendCommand(command, kCommandTimeout) != Sent::kAcknowledged) return std::nullopt;
     const std::optional<std::string> reply = line_->ReadWholeLine(kReplyTimeout);
     if (!reply) return std::nullopt;
+    line_->Answered();
     return PositionIn(*reply);
 }
 
@@ -214,16 +216,19 @@ bool JobinYvonLink::Move(const std::string& commandStart, std::optional<int> cur
     if (!current) return false;
     const std::optional<int> steps = number::ToInt(static_cast<double>(target) - *current);
     return steps && RunToEnd(text::Format("%s,%d\r", commandStart.c_str(), *steps),
-                             &JobinYvonLink::IsMotorBusy);
+                             &JobinYvonLink::IsMotorBusy) == Run::kDone;
 }
 
 // A command that may have been taken although its exchange went wrong is never sent again: a
 // relative move sent twice goes twice as far. It fails, but only once the motor stands, so that
-// the host does not go on while it may still be moving.
-bool JobinYvonLink::RunToEnd(const std::string& command, Poll isBusy) {
+// the host does not go on while it may still be moving. On a port that is not open nothing goes
+// out, whatever was written.
+JobinYvonLink::Run JobinYvonLink::RunToEnd(const std::string& command, Poll isBusy) {
     const Sent sent = SendCommand(command, kCommandTimeout);
-    if (sent == Sent::kNot || sent == Sent::kUnanswered) return false;
-    return AwaitStandstill(isBusy) && sent == Sent::kAcknowledged;
+    if (sent == Sent::kNot || !line_->IsOpen()) return Run::kNotSent;
+    if (sent == Sent::kUnanswered) return Run::kFailed;
+    if (sent == Sent::kAcknowledged) line_->Answered();
+    return AwaitStandstill(isBusy) && sent == Sent::kAcknowledged ? Run::kDone : Run::kFailed;
 }
 
 // Only the spectrograph's own word ends the wait: a poll whose exchange went wrong tells nothing
@@ -260,13 +265,13 @@ JobinYvonLink::Motor JobinYvonLink::IsBusy(char poll, Deadline budget) {
     if (sent != Sent::kAcknowledged) return Motor::kUnknown;
 
     const int left = SerialLine::TimeLeft(budget).value_or(SerialLine::kNoWait);
-    const std::optional<char> state = line_->ReadReply(
+    const SerialLine::Heard state = line_->ReadReply(
         std::clamp(left, SerialLine::kNoWait, kReplyTimeout), SerialLine::Owed::kOneByte);
-    if (!state) return Motor::kUnknown;
-    if (state != kMoving && state != kStandingStill) {
-        line_->Disturbed();
+    if (!state.Is(kMoving) && !state.Is(kStandingStill)) {
+        if (!state.IsSilence()) line_->Disturbed();
         return Motor::kUnknown;
     }
     if (!line_->EndsHere()) return Motor::kUnknown;
-    return state == kMoving ? Motor::kBusy : Motor::kStill;
+    line_->Answered();
+    return state.Is(kMoving) ? Motor::kBusy : Motor::kStill;
 }

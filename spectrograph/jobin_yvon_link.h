@@ -58,6 +58,9 @@ private:
     };
     // kUnasked: the poll did not go out, as the line would not come in step.
     enum class Motor { kBusy, kStill, kUnknown, kUnasked };
+    // How a command that a motor carries out went: not sent at all, failed after it may have
+    // gone out, or acknowledged and carried out.
+    enum class Run { kNotSent, kFailed, kDone };
     using Poll = Motor (JobinYvonLink::*)(Deadline budget);
 
     // The exchange ends by the budget, if that comes first; a command that was sent and then
@@ -67,7 +70,7 @@ private:
     Sent SendCommandChar(char command, int timeout, Deadline budget = SerialLine::kNoDeadline);
     std::optional<int> Query(const std::string& command);
     bool Move(const std::string& commandStart, std::optional<int> current, int target);
-    bool RunToEnd(const std::string& command, Poll isBusy);
+    Run RunToEnd(const std::string& command, Poll isBusy);
     bool AwaitStandstill(Poll isBusy);
     Motor IsMotorBusy(Deadline budget);
     Motor IsGratingBusy(Deadline budget);

@@ -17,18 +17,11 @@ constexpr ULONGLONG kMicroseconds = 1000;  // in one ms
 constexpr int kOwedPatience = 5000;
 // Once the line has been quiet this long after a disturbance, nothing is still under way.
 constexpr int kQuietTime = 200;
-// A line that never falls quiet is no line to send commands on. A port whose device has gone
-// comes back from every read at once, so the bytes count as well as the time: the longest answer
-// of the spectrograph, a position line, is a dozen bytes, and this is several of them.
+// A line that never falls quiet is no line to send commands on. Line errors come back from their
+// reads at once, so the bytes count as well as the time: the longest answer of the spectrograph,
+// a position line, is a dozen bytes, and this is several of them.
 constexpr int kMaxQuietening = 2000;
 constexpr int kMaxDiscarded = 64;
-
-// The port object writes the result only when a byte came. A byte other than this one therefore
-// came for certain; this one, which the spectrograph never sends, is told from an untouched result
-// by the time the read took. It is not 0, the byte that a break on the line makes.
-constexpr char kUntouched = '\x01';
-// The longest tick of the Windows clock, by which a driver's wait may end early.
-constexpr int kClockTick = 16;
 
 ULONGLONG Microseconds(int milliseconds) {
     return static_cast<ULONGLONG>(std::max(milliseconds, 0)) * kMicroseconds;
@@ -46,10 +39,11 @@ SerialLine::Deadline Now() {
 }
 
 // No answer of the spectrograph holds a control character other than white space: such a byte is
-// noise, a line error or the sign of a device that has gone.
-bool IsNoise(char byte) {
-    const auto code = static_cast<unsigned char>(byte);
-    return (code < 0x20 || code == 0x7F) && !text::IsSpace(byte);
+// noise, as a break on the line makes, and so is a byte that the line reported damaged.
+bool IsNoise(const SerialLine::Heard& heard) {
+    if (heard.kind != SerialLine::Heard::kByte) return true;
+    const auto code = static_cast<unsigned char>(heard.byte);
+    return (code < 0x20 || code == 0x7F) && !text::IsSpace(heard.byte);
 }
 
 }  // namespace
@@ -66,7 +60,7 @@ std::optional<int> SerialLine::TimeLeft(Deadline deadline) {
 }
 
 bool SerialLine::Open(const std::string& name, int baud) {
-    if (open_ && text::EqualsNoCase(Call(port_, &IZephCom::get_Port), name) &&
+    if (open_ && !gone_ && text::EqualsNoCase(Call(port_, &IZephCom::get_Port), name) &&
         Call(port_, &IZephCom::get_Baud) == baud) {
         return true;
     }
@@ -77,8 +71,13 @@ bool SerialLine::Open(const std::string& name, int baud) {
     return open_;
 }
 
+// What was owed on the port goes with it; whatever comes once it is open again, the handshake
+// clears.
 void SerialLine::Close() {
     open_ = false;
+    gone_ = false;
+    owed_ = Owed::kNothing;
+    window_ = 0;
     Call(port_, &IZephCom::Close);
 }
 
@@ -98,35 +97,32 @@ std::string SerialLine::Read(int timeout) {
     return Call(port_, &IZephCom::Read, timeout);
 }
 
-// The port object gives silence only at the end of the time-out, and returns at once with a byte,
-// a line error or a device that has gone. A read that comes back before its time-out therefore
-// brought something, and a NUL or a line error is something that no exchange expects. Measured
-// through the port object on a pseudo-terminal, silent reads of 1, 5, 200 and 300 ms never came
-// back sooner than 0.16 ms after their time-out, also under heavy load (their wait begins only
-// once the read has been issued), while a byte that was waiting came back within 0.85 ms, and
-// within 5.4 ms under heavy load. Yet in an emulated PC, whose clocks are coarser, two threads
-// that query in turn lost a position without a margin, as a silent read of 1 ms that came back a
-// little early and so read as noise would make them; and Windows may end a driver's wait up to a
-// tick of its clock early. So an untouched result counts as something only when the read came
-// back well before its time-out: by half of it, or by a tick for a longer one. A line error or a
-// device that has gone comes back at once, which that still tells; a NUL and every other byte
-// are told by their value whenever they come. A line that is switched off has its port closed,
-// which answers at once with nothing: that is silence, and the port is not asked.
-std::optional<char> SerialLine::ReadChar(int timeout) {
-    if (!open_) return std::nullopt;
-    timeout = std::max(timeout, kNoWait);
-    char byte = kUntouched;
-    const Deadline start = Now();
-    Call(port_, &IZephCom::ReadChar, timeout, &byte);
-    const ULONGLONG slack = std::min(Microseconds(timeout) / 2, Microseconds(kClockTick));
-    if (byte != kUntouched || Now() - start + slack < Microseconds(timeout)) return byte;
-    return std::nullopt;
+// The port object tells what its read heard by its code, and writes the byte only when one came.
+// A line that is switched off hears silence, without asking its port, which is closed. Any other
+// failure of the port object ends the operation.
+SerialLine::Heard SerialLine::ReadChar(int timeout) {
+    if (!open_) return {Heard::kSilence};
+    char byte = '\0';
+    const HRESULT heard = port_->ReadChar(std::max(timeout, kNoWait), &byte);
+    if (heard == ZEPHCOM_E_LINEERROR) return {Heard::kLineError};
+    if (heard == ZEPHCOM_E_UNREADABLE) {
+        gone_ = true;
+        return {Heard::kGone};
+    }
+    com::Check(heard);
+    if (heard == S_FALSE) return {Heard::kSilence};
+    return {Heard::kByte, byte};
 }
 
-std::optional<char> SerialLine::ReadReply(int timeout, Owed ifSilent) {
-    const std::optional<char> byte = ReadChar(timeout);
-    if (!byte) owed_ = ifSilent;
-    return byte;
+SerialLine::Heard SerialLine::ReadReply(int timeout, Owed ifSilent) {
+    const Heard heard = ReadChar(timeout);
+    if (heard.IsSilence()) owed_ = ifSilent;
+    if (heard.kind == Heard::kLineError || heard.kind == Heard::kGone) Disturbed();
+    return heard;
+}
+
+void SerialLine::Answered() {
+    if (owed_ == Owed::kNothing) window_ = 0;
 }
 
 // By characters: the port object's own line read gives a line that its time-out cut as if it
@@ -136,14 +132,14 @@ std::optional<std::string> SerialLine::ReadWholeLine(int timeout) {
     std::string line;
     while (line.size() < kMaxLineLength) {
         const std::optional<int> left = TimeLeft(deadline);
-        const std::optional<char> byte = left ? ReadChar(*left) : std::nullopt;
-        if (!byte) {
+        const Heard heard = left ? ReadChar(*left) : Heard{Heard::kSilence};
+        if (heard.IsSilence()) {
             owed_ = Owed::kLineEnd;
             return std::nullopt;
         }
-        if (IsNoise(*byte)) break;
-        if (*byte != kLineEnd) {
-            line += *byte;
+        if (IsNoise(heard)) break;
+        if (heard.byte != kLineEnd) {
+            line += heard.byte;
         } else if (const std::string whole = text::Trim(line); !whole.empty()) {
             if (!DropWaitingSpace()) return std::nullopt;
             return whole;
@@ -159,28 +155,31 @@ std::optional<std::string> SerialLine::ReadWholeLine(int timeout) {
 // piece of an earlier answer as well.
 bool SerialLine::DropWaitingSpace() {
     for (size_t dropped = 0; dropped < kMaxLineLength; ++dropped) {
-        const std::optional<char> byte = ReadChar(kNoWait);
-        if (!byte) return true;
-        if (!text::IsSpace(*byte)) break;
+        const Heard heard = ReadChar(kNoWait);
+        if (heard.IsSilence()) return true;
+        if (heard.kind != Heard::kByte || !text::IsSpace(heard.byte)) break;
     }
     Disturbed();
     return false;
 }
 
 bool SerialLine::EndsHere() {
-    if (!ReadChar(kNoWait)) return true;
+    if (ReadChar(kNoWait).IsSilence()) return true;
     Disturbed();
     return false;
 }
 
 // A byte that waits before a command is sent answers something earlier: a whole answer that came
 // later than the quietening after its command, say. Left there, it would pass for this command's.
-// A line that is switched off hears nothing, so nothing can be under way on it.
+// A line that is switched off hears nothing, so nothing can be under way on it. On a line whose
+// device has gone nothing can be heard, so it is never in step.
 bool SerialLine::BringInStep(Deadline budget) {
     if (!open_) owed_ = Owed::kNothing;
     if (owed_ == Owed::kNothing) {
-        if (!ReadChar(kNoWait)) return true;
+        const Heard waiting = ReadChar(kNoWait);
+        if (waiting.IsSilence()) return true;
         owed_ = Owed::kUnknown;
+        if (waiting.kind == Heard::kGone) return false;
     }
     if (owed_ != Owed::kUnknown) AwaitOwedEnd(std::min(DeadlineIn(kOwedPatience), budget));
 
@@ -191,10 +190,12 @@ bool SerialLine::BringInStep(Deadline budget) {
         for (; discarded <= kMaxDiscarded && TimeLeft(deadline) &&
                TimeLeft(budget).value_or(0) >= kQuietTime;
              ++discarded) {
-            if (!ReadChar(kQuietTime)) {
+            const Heard heard = ReadChar(kQuietTime);
+            if (heard.IsSilence()) {
                 owed_ = Owed::kNothing;
                 return true;
             }
+            if (heard.kind == Heard::kGone) break;
         }
     }
     owed_ = Owed::kUnknown;
@@ -203,11 +204,13 @@ bool SerialLine::BringInStep(Deadline budget) {
 
 // A pause tells nothing while the last command may still be answered: a spectrograph that takes
 // its time may send its whole answer after any quiet, and that answer would then pass for the
-// next command's. So all that comes before the window has passed is taken. A device that has gone
-// answers every read at once, and the bytes are counted for it.
+// next command's. So all that comes before the window has passed is taken. Line errors come back
+// at once, and are counted with the bytes.
 bool SerialLine::SitOutWindow(Deadline budget, int& discarded) {
     while (const std::optional<int> left = TimeLeft(std::min(window_, budget))) {
-        if (ReadChar(*left) && ++discarded > kMaxDiscarded) return false;
+        const Heard heard = ReadChar(*left);
+        if (heard.kind == Heard::kGone) return false;
+        if (!heard.IsSilence() && ++discarded > kMaxDiscarded) return false;
     }
     return !TimeLeft(window_);
 }
@@ -217,7 +220,10 @@ bool SerialLine::SitOutWindow(Deadline budget, int& discarded) {
 // no longer the rest of an answer, and the quietening takes it.
 void SerialLine::AwaitOwedEnd(Deadline deadline) {
     while (const std::optional<int> left = TimeLeft(deadline)) {
-        const std::optional<char> byte = ReadChar(*left);
-        if (!byte || owed_ == Owed::kOneByte || *byte == kLineEnd || IsNoise(*byte)) return;
+        const Heard heard = ReadChar(*left);
+        if (heard.IsSilence() || IsNoise(heard) || owed_ == Owed::kOneByte ||
+            heard.byte == kLineEnd) {
+            return;
+        }
     }
 }

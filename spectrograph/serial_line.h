@@ -18,8 +18,23 @@ public:
     // The shortest wait for a byte; 0 would wait without limit.
     static constexpr int kNoWait = 1;
 
-    // The line's one clock, for its deadlines and for telling a byte from a time-out alike. It has
-    // to be finer than a read of 1 ms, which the system's tick count is not.
+    // What one read heard.
+    struct Heard {
+        enum Kind {
+            kByte,
+            kSilence,    // no byte within the time-out
+            kLineError,  // what came was damaged on the line, or followed damage
+            kGone,       // the port could not be read: its device has gone
+        };
+        Kind kind;
+        char byte = '\0';  // of kByte only
+
+        bool IsSilence() const { return kind == kSilence; }
+        bool Is(char expected) const { return kind == kByte && byte == expected; }
+    };
+
+    // The line's one clock, for its deadlines. It has to be finer than the reads of 1 ms that
+    // they give out, which the system's tick count is not.
     static Deadline DeadlineIn(int milliseconds);
     // What is left of the time until the deadline, rounded up to whole ms and never 0, which the
     // port reads as no limit; none once the deadline has passed.
@@ -28,8 +43,11 @@ public:
     // False when the controller server gave no port object; nothing else may be called then.
     bool Exists() const { return static_cast<bool>(port_); }
 
-    // Leaves the port alone when it is open with these settings already.
+    // Leaves the port alone when it is open with these settings already and its device has not
+    // been found gone since.
     bool Open(const std::string& name, int baud);
+    // False when the line is switched off or its port would not open: nothing sent then goes out.
+    bool IsOpen() const { return open_; }
     void Close();
     void ClearBuffers();
 
@@ -38,8 +56,8 @@ public:
     // went out.
     bool SendChar(char byte);
     std::string Read(int timeout);
-    // The byte that came, or none within the time-out. A line that is switched off hears nothing.
-    std::optional<char> ReadChar(int timeout);
+    // A line that is switched off hears silence.
+    Heard ReadChar(int timeout);
 
     // What the spectrograph may still send after an exchange that did not go as it should.
     enum class Owed {
@@ -51,11 +69,15 @@ public:
 
     // An answer that the spectrograph owes. Silence leaves the line out of step, since the answer
     // may still come and would then be read as the answer to something else; what is then still
-    // owed is the caller's to say.
-    std::optional<char> ReadReply(int timeout, Owed ifSilent);
+    // owed is the caller's to say. A line error or a device that has gone leaves it out of step
+    // as well, with nothing known of what is owed.
+    Heard ReadReply(int timeout, Owed ifSilent);
     // A command has gone out, or may have: whatever the spectrograph says to it comes within
     // this many ms from now, however late within them.
     void AnswerWithin(int window) { window_ = DeadlineIn(window); }
+    // The last command has had its whole answer, with nothing out of place: nothing more of it
+    // can come, so a byte that follows unasked costs the next command only the quietening.
+    void Answered();
     // The caller read a byte that its exchange does not allow, or may have sent a command that
     // it cannot tell went out, so whatever follows is suspect until the exchange's window ends.
     void Disturbed() { owed_ = Owed::kUnknown; }
@@ -71,7 +93,7 @@ public:
     // wrong, or a byte that is waiting although none was owed; first the rest of what the
     // spectrograph owes, then all that comes until the window of the last command has passed,
     // then all until the line falls quiet. False when it does not fall quiet before the given
-    // deadline or within its own limits.
+    // deadline or within its own limits, or when its device has gone.
     bool BringInStep(Deadline budget = kNoDeadline);
 
 private:
@@ -81,6 +103,7 @@ private:
 
     com::Ptr<IZephCom> port_ = com::TryCreate<ZephCom, IZephCom>();
     std::atomic<bool> open_ = false;  // the port object does not tell
+    std::atomic<bool> gone_ = false;  // a read found the device gone since the port was opened
     Owed owed_ = Owed::kNothing;      // the users of a line hold its mutex
     Deadline window_ = 0;             // until which the last command may be answered
 };

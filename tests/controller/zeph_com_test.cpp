@@ -3,6 +3,7 @@
 #include "idl/KorvexController.h"
 #include "tests/support/fixture.h"
 #include "tests/support/intercept.h"
+#include "tests/support/line_noise.h"
 #include "tests/support/scripted_device.h"
 
 namespace {
@@ -55,11 +56,8 @@ TEST_F(ZephComTest, SendsTextsAndBytesAsTheyAre) {
     EXPECT_EQ(Call(port, &IZephCom::SendWaitReply, "ask", 0), "12");
 
     char byte = 0;
-    port->ReadChar(1000, &byte);
+    EXPECT_EQ(port->ReadChar(1000, &byte), S_OK);
     EXPECT_EQ(byte, '=') << "the line feed belongs to the line";
-    byte = '#';
-    port->ReadChar(50, &byte);
-    EXPECT_EQ(byte, '#');
 
     Call(port, &IZephCom::Close);
     Send("lost", VARIANT_FALSE);
@@ -75,6 +73,44 @@ TEST_F(ZephComTest, AnEchoCountsWhenItIsTheBeginningOfTheCommand) {
     device.ExpectBytes({{"XSTA", "junk reply\r"}});
     EXPECT_EQ(Call(port, &IZephCom::SendWaitReply, "XSTA", 0), "");
     EXPECT_EQ(Call(port, &IZephCom::Read, 50), "");
+}
+
+// Each read of a byte tells by its code what it heard; only a byte that came whole is written.
+TEST_F(ZephComTest, ReadCharTellsWhatItHeard) {
+    const auto read = [&](long timeout) {
+        char byte = '#';
+        const HRESULT heard = port->ReadChar(timeout, &byte);
+        return std::pair(heard, byte);
+    };
+    const auto lineError = std::pair(ZEPHCOM_E_LINEERROR, '#');
+    const auto unreadable = std::pair(ZEPHCOM_E_UNREADABLE, '#');
+    EXPECT_EQ(read(50), unreadable) << "closed";
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(read(50), std::pair(S_FALSE, '#'));
+
+    // The driver reports the error with the byte that follows the damage: a look before the read
+    // leaves that byte for the next read, a look after it drops the byte with the read.
+    const struct {
+        test::LineNoise::Moment moment;
+        std::string after;
+    } cases[] = {{test::LineNoise::kBeforeTheByte, "ab"}, {test::LineNoise::kWithTheByte, "b"}};
+    for (const auto& [moment, after] : cases) {
+        SCOPED_TRACE(after);
+        device.ExpectBytes({{"go", "ab"}});
+        const test::LineNoise noise("go", 0, moment);
+        EXPECT_EQ(Send("go", VARIANT_FALSE), 1);
+        EXPECT_EQ(read(1000), lineError);
+        EXPECT_TRUE(noise.HasStruck());
+        std::string rest;
+        for (auto heard = read(200); heard.first == S_OK; heard = read(200)) rest += heard.second;
+        EXPECT_EQ(rest, after);
+    }
+
+    sim::Unplug(sim::Cable::kSpectrograph);
+    EXPECT_EQ(read(50), unreadable) << "gone";
+    for (const HRESULT code : {ZEPHCOM_E_LINEERROR, ZEPHCOM_E_UNREADABLE}) {
+        EXPECT_THAT(com::Describe(code), testing::Not(HasSubstr("0x"))) << "a text of its own";
+    }
 }
 
 std::vector<std::string> openedNames;

@@ -15,16 +15,14 @@ namespace {
 using namespace std::string_literals;
 
 constexpr char kSilence = '.';
-// Reads that come back at once without a byte, after which a port whose device has gone would
-// fall silent, so that a line that waits for them to end does not hang the test.
-constexpr int kMaxEmptyReads = 10'000;
+constexpr char kLineError = '!';  // a read that reports a line error in place of a byte
 
 struct PortScript {
     std::string answers;    // one byte for each ReadChar
     LONGLONG readTime = 0;  // how far each ReadChar that brings a byte moves the clock on
     bool opens = true;
     bool writes = true;
-    bool gone = false;  // once the answers are used up, every read comes back at once, empty
+    bool gone = false;  // once the answers are used up, the port reports every read unreadable
     HRESULT readOutcome = S_OK;
     std::string notes;
 } script;
@@ -83,18 +81,18 @@ public:
         return com::ReturnValue(line, "160");
     }
     STDMETHODIMP ReadChar(long timeout, char* byte) override {
-        // As a closed port does.
-        if ((!open_ || (script.gone && script.answers.empty())) && ++emptyReads_ < kMaxEmptyReads) {
-            return Note(text::Format("read%ld", timeout));
-        }
-        if (!script.answers.empty() && script.answers.front() != kSilence) {
-            *byte = script.answers.front();
-            clock += script.readTime;
-        } else {
-            clock += timeout;
-        }
-        script.answers.erase(0, 1);
         Note(text::Format("read%ld", timeout));
+        // As a closed port does, and an open one whose device has gone.
+        if (!open_ || (script.gone && script.answers.empty())) return ZEPHCOM_E_UNREADABLE;
+        const char answer = script.answers.empty() ? kSilence : script.answers.front();
+        script.answers.erase(0, 1);
+        if (answer == kLineError) return ZEPHCOM_E_LINEERROR;
+        if (answer == kSilence) {
+            clock += timeout;
+            return FAILED(script.readOutcome) ? script.readOutcome : S_FALSE;
+        }
+        *byte = answer;
+        clock += script.readTime;
         return script.readOutcome;
     }
     STDMETHODIMP get_CTSRTS(VARIANT_BOOL*) override { return E_NOTIMPL; }
@@ -105,7 +103,6 @@ private:
     std::string name_ = "COM1";
     int baud_ = 9600;
     bool open_ = false;
-    int emptyReads_ = 0;
 };
 
 const std::string kClear = "clear ";
@@ -157,6 +154,14 @@ TEST_F(HandshakeTest, FollowsItsThreePathsAndCountsItsTries) {
         {"*xF", true, kProbe + kAttention + kProbe + kInitialise},
         {"B....*.F", true, kProbe + kFailedStart + kProbe + kAttention + kProbe + kInitialise},
         {"*.*.*.F", false, kProbe + kAttention + kProbe + kAttention + kProbe + kAttention},
+        // A line error is no answer, and leaves the line in doubt: the driver reports it with
+        // the byte that follows the damage, and may leave that byte for the next read.
+        {"!F", false, kProbe + kProbe},
+        {"!..", false, kProbe + kProbe + kBlank},
+        {"*!F", true, kProbe + kAttention + kProbe + kInitialise},
+        {"B!*", false, kProbe + kStart + kProbe + kAttention + kProbe + kBlank + kBlank + kBlank},
+        {"B!.F", true, kProbe + kStart + kProbe + kBlank + kInitialise},
+        {"B*.!", true, kProbe + kStart + kClear + kInitialise},
     };
     const auto control = CreateAwake();
     for (const auto& [answers, succeeds, notes] : cases) {
@@ -280,18 +285,18 @@ TEST_F(HandshakeTest, LeavesTheLineFreeAfterEveryKindOfFailure) {
     EXPECT_EQ(otherThread.get(), 1303.0);
 }
 
-// A closed port comes back from every read at once without a byte, and so does an open one whose
-// device has gone. On a line that is switched off that is silence: its commands go out and are
-// not answered. On an open line it is no silence, and no command waits long for it to end.
+// A line that is switched off has its port closed, and hears silence without asking it: its
+// commands go to the closed port and are not answered, and so cannot have changed the grating. On
+// an open line the port tells of a device that has gone: no command goes out to it, no wait goes
+// on for it, and the handshake opens the port again.
 TEST_F(HandshakeTest, HearsSilenceOnALineSwitchedOffAndGivesUpOnADeviceThatHasGone) {
-    constexpr size_t kMaxReadsBeforeACommand = 70;
-    const auto reads = [](const std::string& notes) {
-        size_t count = 0;
-        for (size_t at = notes.find("read"); at != std::string::npos;
-             at = notes.find("read", at + 1)) {
-            ++count;
+    const auto count = [](const std::string& notes, const std::string& event) {
+        size_t found = 0;
+        for (size_t at = notes.find(event); at != std::string::npos;
+             at = notes.find(event, at + 1)) {
+            ++found;
         }
-        return count;
+        return found;
     };
     const auto control = CreateAwake();
     test::WriteSettings("JobinYvon", {{"Port", " "}});
@@ -308,19 +313,29 @@ TEST_F(HandshakeTest, HearsSilenceOnALineSwitchedOffAndGivesUpOnADeviceThatHasGo
     TakeNotes();
     script = {.gone = true};
     EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
-    std::string notes = TakeNotes();
-    EXPECT_EQ(notes.find('H'), std::string::npos);
-    EXPECT_LE(reads(notes), kMaxReadsBeforeACommand);
-
-    // Gone while the grating moves, once the line has fallen quiet and the grating command has
-    // been acknowledged: no poll goes out, and the wait ends after a few.
-    script = {.answers = "..o", .gone = true};
     Call(control, &I::put_Grating, 0);
+    EXPECT_EQ(Call(control, &I::SetSlit, 1, 100.0), 0);
     EXPECT_EQ(Call(control, &I::get_Grating), 1);
+    std::string notes = TakeNotes();
+    EXPECT_EQ(count(notes, "read"), 3) << notes;
+    EXPECT_EQ(notes.find("<0D>"), std::string::npos) << "a command went out: " << notes;
+
+    script = {.gone = true};
+    EXPECT_EQ(Call(control, &I::InitJYSerial), 0);
+    EXPECT_EQ(TakeNotes(), "close open(COM1,19200) " + kProbe);
+    script = {.answers = "F.o"};
+    EXPECT_EQ(Call(control, &I::InitJYSerial), 1);
+    EXPECT_EQ(TakeNotes(), "close open(COM1,19200) " + kProbe + kInitialise);
+
+    // Gone while the grating moves, once its command has been acknowledged: no poll goes out, and
+    // the wait ends after a few, with the grating unknown.
+    script = {.answers = ".o", .gone = true};
+    Call(control, &I::put_Grating, 0);
+    EXPECT_EQ(Call(control, &I::get_Grating), -1);
     notes = TakeNotes();
-    EXPECT_NE(notes.find("a 0 <0D>"), std::string::npos);
-    EXPECT_EQ(notes.find('l'), std::string::npos);
-    EXPECT_LE(reads(notes), 2 + 5 * kMaxReadsBeforeACommand);
+    EXPECT_NE(notes.find("a 0 <0D> read5000 "), std::string::npos) << notes;
+    EXPECT_EQ(notes.find('l'), std::string::npos) << notes;
+    EXPECT_LE(count(notes, "read"), 2 + 5) << notes;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // test's own, so that bytes can come as late as any case needs without the test waiting for them.
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ constexpr int kSlit = 20;  // steps: 250 with the default scale
 constexpr double kSlitWidth = 250.0;
 
 ULONGLONG now = 0;
+// How much earlier than `now` the clock reads just after a silent read, in µs.
+ULONGLONG lag = 0;
 
 // Bytes as a trace shows them.
 std::string Shown(const std::string& bytes) {
@@ -48,12 +51,12 @@ void WINAPI Pass(DWORD milliseconds) {
 }
 
 BOOL WINAPI ReadClock(LARGE_INTEGER* count) {
-    count->QuadPart = static_cast<LONGLONG>(now);
+    count->QuadPart = static_cast<LONGLONG>(now * 1000 - lag);
     return TRUE;
 }
 
 BOOL WINAPI ReadFrequency(LARGE_INTEGER* frequency) {
-    frequency->QuadPart = 1000;  // the clock counts ms
+    frequency->QuadPart = 1'000'000;  // the clock counts µs
     return TRUE;
 }
 
@@ -75,6 +78,18 @@ struct Cut {
     ULONGLONG gap = 0;
 };
 
+// A line error that the port reports at a byte of what comes after the nth sending of a command,
+// counted from 0: with the byte, which the read then drops, or just before it, so that the next
+// read takes that byte as if it were whole.
+struct Noise {
+    std::string after;
+    int nth;
+    size_t at;
+    bool withTheByte;
+    bool armed = false;
+    size_t heard = 0;  // bytes read since then
+};
+
 struct Spectrograph {
     std::vector<std::pair<ULONGLONG, char>> coming;  // in the order of arrival
     std::string command;
@@ -88,6 +103,9 @@ struct Spectrograph {
     // The write of the nth byte that ends so delivers it, but the port reports it failed.
     std::optional<Stray> failing;
     std::optional<std::string> pollAnswer;  // in place of the true one, after so many true ones
+    std::optional<Noise> noise;
+    int struck = 0;                // line errors reported
+    ULONGLONG silenceEarlyBy = 0;  // µs by which a driver's wait for a byte ends before its time
     int truePolls = 0;
     int position = kStart;
     int target = kStart;
@@ -122,8 +140,23 @@ struct Spectrograph {
     }
     int Position() const { return now < stillAt ? position : target; }
 
+    void Arm() {
+        if (noise && !noise->armed && sent.ends_with(noise->after))
+            noise->armed = --noise->nth == 0;
+    }
+    // True when the read of the next byte reports a line error instead; it takes the byte with it.
+    bool LineErrorAt(bool& takesTheByte) {
+        if (!noise || !noise->armed) return false;
+        if (noise->heard++ != noise->at) return false;
+        takesTheByte = noise->withTheByte;
+        noise.reset();
+        ++struck;
+        return true;
+    }
+
     void Receive(char byte) {
         sent += byte;
+        Arm();
         for (Stray& stray : strays) {
             if (sent.ends_with(stray.after) && --stray.nth == 0) {
                 for (const char strayByte : stray.bytes) Arrive(now + stray.delay, strayByte);
@@ -174,6 +207,8 @@ public:
         return S_OK;
     }
     STDMETHODIMP Send(BSTR bytes, VARIANT_BOOL, VARIANT_BOOL* result) override {
+        device.sent += text::Narrow(bytes);
+        device.Arm();
         if (text::Narrow(bytes) == " ") device.Answer(" ", "F");
         return com::ReturnValue(result, VARIANT_TRUE);
     }
@@ -182,14 +217,18 @@ public:
         return com::ReturnValue(result, device.WriteFails() ? VARIANT_FALSE : VARIANT_TRUE);
     }
     STDMETHODIMP ReadChar(long timeout, char* byte) override {
-        if (!device.coming.empty() && device.coming.front().first <= now + timeout) {
-            now = std::max(now, device.coming.front().first);
-            *byte = device.coming.front().second;
-            device.coming.erase(device.coming.begin());
-        } else {
+        lag = 0;
+        if (device.coming.empty() || device.coming.front().first > now + timeout) {
             now += static_cast<ULONGLONG>(timeout);
+            lag = std::min<ULONGLONG>(device.silenceEarlyBy, timeout * 1000ULL);
+            return S_FALSE;
         }
-        return S_OK;
+        now = std::max(now, device.coming.front().first);
+        bool takesTheByte = true;
+        const bool lineError = device.LineErrorAt(takesTheByte);
+        if (!lineError) *byte = device.coming.front().second;
+        if (takesTheByte) device.coming.erase(device.coming.begin());
+        return lineError ? ZEPHCOM_E_LINEERROR : S_OK;
     }
     STDMETHODIMP Read(int, BSTR* line) override { return com::ReturnValue(line, ""); }
     STDMETHODIMP get_CTSRTS(VARIANT_BOOL*) override { return E_NOTIMPL; }
@@ -211,6 +250,7 @@ protected:
         device.instead.reset();
         device.failing.reset();
         device.acknowledgement.reset();
+        device.noise.reset();
         device.pace = kPace;
         now = std::max({now + 10'000, device.stillAt, device.gratingStillAt});
         Call(control, &I::get_Wavelength);
@@ -362,8 +402,8 @@ TEST_F(PaceTest, TakesAFailedWriteForOneThatMayHaveGoneOut) {
         MoveAndRead(kStartNm - 1.0, true);
     }
 
-    // A grating command so treated waits for its motor and then fails; a poll so treated is
-    // only one that told nothing.
+    // A grating command so treated waits for its motor and then fails, and the grating is then
+    // unknown; a poll so treated is only one that told nothing.
     const struct {
         long grating;
         std::string failing;
@@ -372,12 +412,11 @@ TEST_F(PaceTest, TakesAFailedWriteForOneThatMayHaveGoneOut) {
                         {1, "b0", 1}, {1, "b0\r", 1}, {0, "l", 1},    {1, "l", 4}};
     for (const auto& [grating, failing, nth] : gratingCases) {
         SCOPED_TRACE(Shown(failing) + text::Format(" %d", nth));
-        const long before = Call(control, &I::get_Grating);
         const std::string command = grating == 0 ? "a0\r" : "b0\r";
         const bool poll = failing == "l";
         device.failing = {failing, nth};
         Call(control, &I::put_Grating, grating);
-        EXPECT_EQ(Call(control, &I::get_Grating), poll ? grating : before);
+        EXPECT_EQ(Call(control, &I::get_Grating), poll ? grating : -1);
         EXPECT_EQ(Count(command), poll || failing == command ? 1 : 0);
         EXPECT_GE(now, device.gratingStillAt) << "the host went on while the grating moved";
         Reset();
@@ -513,6 +552,196 @@ TEST_F(PaceTest, GivesUpAWaitThatOnlyWrongAnswersFill) {
             device.pollAnswer.reset();
             Reset();
         }
+    }
+}
+
+// A line error at each byte of what comes back to each exchange of a move: the query's, the move's
+// acknowledgement, the first poll's and a later one's; and at each byte of a query by itself. The
+// port reports it with the byte, which it drops, or just before it, so that the byte comes next as
+// if it were whole. No byte of such an answer counts, and the line is out of step after it.
+TEST_F(PaceTest, TakesNothingThatCameWithALineErrorForAnAnswer) {
+    const struct {
+        std::string after;
+        int nth;
+        size_t length;  // of the answer
+    } exchanges[] = {{"H0\r", 1, 6}, {"F0,160\r", 1, 1}, {"E", 1, 2}, {"E", 4, 2}};
+    for (const auto& [after, nth, length] : exchanges) {
+        for (size_t at = 0; at < length; ++at) {
+            for (const bool withTheByte : {false, true}) {
+                SCOPED_TRACE(Shown(after) + text::Format(" %d, at %zu%s", nth, at,
+                                                         withTheByte ? ", with the byte" : ""));
+                const int struck = device.struck;
+                device.noise = {after, nth, at, withTheByte};
+                MoveAndRead(kStartNm - 1.0, after != "H0\r");
+                EXPECT_EQ(device.struck, struck + 1);
+            }
+        }
+    }
+
+    const struct {
+        std::string after;
+        size_t length;
+        std::function<double()> read;
+        double right;
+    } queries[] = {
+        {"H0\r", 6, [&] { return Call(control, &I::get_Wavelength); }, kStartNm},
+        {"j0,1\r", 4, [&] { return Call(control, &I::GetSlit, 1); }, kSlitWidth},
+    };
+    for (const auto& [after, length, read, right] : queries) {
+        for (size_t at = 0; at < length; ++at) {
+            for (const bool withTheByte : {false, true}) {
+                SCOPED_TRACE(Shown(after) +
+                             text::Format(" at %zu%s", at, withTheByte ? ", with the byte" : ""));
+                device.noise = {after, 1, at, withTheByte};
+                EXPECT_EQ(read(), -1.0);
+                EXPECT_FALSE(device.noise) << "it never struck";
+                EXPECT_EQ(read(), right);
+                Reset();
+            }
+        }
+    }
+}
+
+// The same at the handshake's answer and at the initialising command's acknowledgement. A damaged
+// answer is a stray one, which leaves the blank that answers it no try; the acknowledgement is not
+// examined, but what follows it has to wait until its window is over.
+TEST_F(PaceTest, TakesNoHandshakeAnswerThatCameWithALineError) {
+    for (const bool withTheByte : {false, true}) {
+        SCOPED_TRACE(withTheByte ? "with the byte" : "before it");
+        device.noise = {" ", 1, 0, withTheByte};
+        EXPECT_EQ(Call(control, &I::InitJYSerial), 0);
+        EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
+        EXPECT_EQ(Count("H0\r"), 0);
+
+        device.noise = {"A", 1, 0, withTheByte};
+        EXPECT_EQ(Call(control, &I::InitJYSerial), 1);
+        EXPECT_FALSE(device.noise) << "it never struck";
+        EXPECT_EQ(Call(control, &I::get_Grating), 1);
+        ExpectReadings(kStartNm);
+        Reset();
+    }
+}
+
+// A driver may end its wait for a byte before its time, which on Windows happens by up to a tick
+// of the system clock: here a look of 1 ms comes back after 0.1 ms. It is silence all the same, as
+// the port says, and disturbs no exchange.
+TEST_F(PaceTest, HearsSilenceWhereThePortSaysSoHoweverSoonItsReadCameBack) {
+    for (const ULONGLONG early : {100ULL, 500ULL, 900ULL, 1000ULL}) {
+        SCOPED_TRACE(early);
+        device.silenceEarlyBy = early;
+        Call(control, &I::put_Wavelength, kStartNm - 1.0);
+        EXPECT_EQ(Count("F0,160\r"), 1);
+        EXPECT_GE(now, device.stillAt) << "the host went on while the motor moved";
+        for (int read = 0; read < 3; ++read) {
+            EXPECT_EQ(Call(control, &I::get_Wavelength), kStartNm - 1.0);
+        }
+        EXPECT_EQ(Call(control, &I::GetSlit, 1), kSlitWidth);
+        Call(control, &I::put_Grating, 1);
+        EXPECT_EQ(Call(control, &I::get_Grating), 1);
+        device.silenceEarlyBy = 0;
+        Reset();
+    }
+}
+
+// A byte that comes unasked after an exchange that had its whole answer: the initialising
+// command's, a query's, a move's last poll's, a grating change's. The line has to fall quiet
+// before the next command, but it waits for no answer to an exchange that has had it. On the
+// test's own clock, which counts only the waits of the line.
+TEST_F(PaceTest, WaitsOnlyForQuietAfterAStrayByteThatFollowedAWholeAnswer) {
+    constexpr ULONGLONG kQuieteningAndQuery = 250;  // a look, 200 ms of quiet, the query
+    const std::pair<const char*, std::function<void()>> exchanges[] = {
+        {"initialising", [&] { EXPECT_EQ(Call(control, &I::InitJYSerial), 1); }},
+        {"query", [&] { EXPECT_EQ(Call(control, &I::get_Wavelength), kStartNm); }},
+        {"move", [&] { Call(control, &I::put_Wavelength, kStartNm - 1.0); }},
+        {"grating", [&] { Call(control, &I::put_Grating, 0); }},
+    };
+    for (const auto& [name, exchange] : exchanges) {
+        for (const char stray : {'\0', 'x', 'o', 'z', '\r'}) {
+            SCOPED_TRACE(name + (" then " + Shown({stray})));
+            exchange();
+            device.Arrive(now + 10, stray);
+            now += 100;
+            const ULONGLONG start = now;
+            EXPECT_EQ(Call(control, &I::GetSlit, 1), kSlitWidth);
+            EXPECT_LE(now - start, kQuieteningAndQuery);
+            Reset();
+        }
+    }
+}
+
+// A grating change that fails once its command may have gone out, at each step after the write:
+// its acknowledgement lost, something else or a line error in its place, a byte out of place
+// before it, or polls that never tell. The spectrograph may have changed its grating, so it has
+// none known until a change or the handshake succeeds. A change that sends nothing leaves it.
+TEST_F(PaceTest, KnowsNoGratingAfterAChangeThatFailed) {
+    const std::pair<const char*, std::function<void()>> failures[] = {
+        {"lost",
+         [] {
+             device.instead = {"a0", 1, 0, ""};
+         }},
+        {"x for it",
+         [] {
+             device.acknowledgement = {"a0", 1, 0, "x"};
+         }},
+        {"line error before it",
+         [] {
+             device.noise = {"a0\r", 1, 0, false};
+         }},
+        {"line error with it",
+         [] {
+             device.noise = {"a0\r", 1, 0, true};
+         }},
+        {"x before it",
+         [] {
+             device.strays = {{"a0\r", 1, 0, "x"}};
+         }},
+        {"\\0 before it",
+         [] {
+             device.strays = {{"a0\r", 1, 0, "\0"s}};
+         }},
+        {"polls that never tell", [] { device.pollAnswer = "ox"; }},
+    };
+    for (const bool restart : {false, true}) {
+        for (const auto& [name, fail] : failures) {
+            SCOPED_TRACE(name + std::string(restart ? ", then the handshake" : ", then a change"));
+            Call(control, &I::put_Grating, 1);
+            ASSERT_EQ(Call(control, &I::get_Grating), 1);
+            fail();
+            Call(control, &I::put_Grating, 0);
+            device.pollAnswer.reset();
+            EXPECT_EQ(Call(control, &I::get_Grating), -1);
+            Call(control, &I::put_Grating, 2);
+            EXPECT_EQ(Call(control, &I::get_Grating), -1);
+            Reset();
+            if (restart) {
+                EXPECT_EQ(Call(control, &I::InitJYSerial), 1);
+                EXPECT_EQ(Call(control, &I::get_Grating), 1);
+            } else {
+                Call(control, &I::put_Grating, 0);
+                EXPECT_EQ(Call(control, &I::get_Grating), 0);
+            }
+            Reset();
+        }
+    }
+}
+
+// A position that holds anything but its number, the number's sign and white space is damaged, and
+// so is the number in it: it gives no reading and no move, for the wavelength and for a slit.
+TEST_F(PaceTest, TakesAPositionWholeOrNotAtAll) {
+    const std::pair<std::string, std::function<double()>> queries[] = {
+        {"H0", [&] { return Call(control, &I::get_Wavelength); }},
+        {"j0,1", [&] { return Call(control, &I::GetSlit, 1); }},
+    };
+    for (const char* damaged :
+         {"18x4", "1o13", "12 5", "+-5", "- 5", "5-", "1.5", "0x10", "7 steps", "x7", "1e3"}) {
+        SCOPED_TRACE(damaged);
+        const std::string reply = "o" + std::string(damaged) + "\r";
+        for (const auto& [answering, read] : queries) {
+            device.instead = {answering, 1, kPace, reply};
+            EXPECT_EQ(read(), -1.0) << answering;
+        }
+        device.instead = {"H0", 1, kPace, reply};
+        MoveAndRead(kStartNm - 1.0, false);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "clib/com/apartment.h"
 #include "tests/spectrograph/jobin_yvon_fixture.h"
+#include "tests/support/line_noise.h"
 #include "tests/support/scripted_device.h"
 
 namespace {
@@ -57,7 +58,7 @@ TEST_F(WireTest, MovesByTheDifferenceAndPollsUntilTheMotorStands) {
         {1303.0, "1000", "F0,-840\r"},
         {1304.003, "0", "F0,0\r"},
         {1303.99, "-5", "F0,6\r"},
-        {1304.01, "  +7 steps", "F0,-8\r"},
+        {1304.01, "  +7 ", "F0,-8\r"},
         {1304.0, "-2147483647", "F0,2147483647\r"},
     };
     for (const auto& [wavelength, position, move] : cases) {
@@ -82,8 +83,8 @@ TEST_F(WireTest, MovesByTheDifferenceAndPollsUntilTheMotorStands) {
 
 TEST_F(WireTest, NeverMovesFromOrToAPositionThatIsNone) {
     const auto control = CreateAwake();
-    for (const char* reply :
-         {"b", "o", "o-\r", "oerror 5\r", "o2147483647\r", "o2147483648\r", "o-99999999999\r"}) {
+    for (const char* reply : {"b", "o", "o-\r", "oerror 5\r", "o2147483647\r", "o2147483648\r",
+                              "o-99999999999\r", "o18x4\r"}) {
         SCOPED_TRACE(reply);
         device.ExpectBytes(
             {{"H0\r", reply}, {"H0\r", reply}, {"j0,1\r", reply}, {"j0,1\r", reply}});
@@ -190,9 +191,10 @@ TEST_F(WireTest, SelectsAGratingWithItsMotorValuesWhenAllThreeAreStored) {
                                       {"b0_max_freq", "999"},
                                       {"b0_ramp", "50"}});
     EXPECT_EQ(select(0, {{"a0,1,02,3.5\r", "o"}, {"l", "oq"}, {"l", "oz"}}), 0);
-    EXPECT_EQ(select(1, {{"b0\r", "b"}, {"l", "oz"}}), 0);
-    EXPECT_EQ(select(2, {}), 0);
-    EXPECT_EQ(select(-1, {}), 0);
+    // A refused command may have been taken, and a number that is no grating sends nothing.
+    EXPECT_EQ(select(1, {{"b0\r", "b"}, {"l", "oz"}}), -1);
+    EXPECT_EQ(select(2, {}), -1);
+    EXPECT_EQ(select(-1, {}), -1);
 
     test::WriteSettings("JobinYvon", {{"b_max_freq", "2000"}});
     EXPECT_EQ(select(1, {{"b0,100,2000,50\r", "o"}, {"l", "oz"}}), 1);
@@ -258,6 +260,48 @@ TEST_F(WireTest, KeepsTheExchangesOfTwoThreadsApart) {
     auto first = std::async(std::launch::async, ask);
     ask();
     first.get();
+}
+
+// The driver reports a line error with the byte that follows the damage: here a position of 1303
+// steps that lost a '3', and a state byte, each flagged as it came or just before, so that the
+// port left it for the next read. Neither is an answer, and the line is out of step after it.
+TEST_F(WireTest, TakesNoPositionThatCameWithALineError) {
+    const auto control = CreateAwake();
+    for (const auto moment : {test::LineNoise::kBeforeTheByte, test::LineNoise::kWithTheByte}) {
+        SCOPED_TRACE(moment == test::LineNoise::kWithTheByte ? "with the byte" : "before it");
+        device.ExpectBytes({{"H0\r", "o103\r"}});
+        {
+            const test::LineNoise noise("H0\r", 2, moment);
+            EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
+            EXPECT_TRUE(noise.HasStruck());
+        }
+        // No move from there.
+        device.ExpectBytes({{"H0\r", "o103\r"}});
+        {
+            const test::LineNoise noise("H0\r", 2, moment);
+            Call(control, &I::put_Wavelength, 1300.0);
+            EXPECT_TRUE(noise.HasStruck());
+        }
+    }
+    device.ExpectBytes({{"H0\r", "o1303\r"}, {"F0,-663\r", "o"}, {"E", "oz"}});
+    Call(control, &I::put_Wavelength, 1300.0);
+}
+
+TEST_F(WireTest, TakesNoStateThatCameWithALineErrorForTheMotorsWord) {
+    const auto control = CreateAwake();
+    for (const auto moment : {test::LineNoise::kBeforeTheByte, test::LineNoise::kWithTheByte}) {
+        SCOPED_TRACE(moment == test::LineNoise::kWithTheByte ? "with the byte" : "before it");
+        device.ExpectBytes({{"j0,1\r", "o0\r"},
+                            {"k0,1,8\r", "o"},
+                            {"E", "oz"},
+                            {"E", "oq"},
+                            {"E", "oz"},
+                            {"j0,1\r", "o8\r"}});
+        const test::LineNoise noise("E", 1, moment);
+        EXPECT_EQ(Call(control, &I::SetSlit, 1, 100.0), 1);
+        EXPECT_TRUE(noise.HasStruck());
+        EXPECT_EQ(Call(control, &I::GetSlit, 1), 100.0);
+    }
 }
 
 }  // namespace

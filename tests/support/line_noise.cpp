@@ -11,6 +11,7 @@ constexpr char kServer[] = "KorvexController.dll";
 struct Noise {
     enum Stage { kWaiting, kWritten, kListening, kStruck } stage = kWaiting;
     std::string after;
+    std::string written;  // the last bytes written, as many as `after` has
     size_t atByte = 0;
     LineNoise::Moment moment = LineNoise::kWithTheByte;
     size_t heard = 0;            // bytes read since the write
@@ -18,11 +19,14 @@ struct Noise {
 };
 Noise noise;
 
+// A command may go out in one write or byte by byte.
 BOOL WINAPI WriteAndListen(HANDLE device, const void* bytes, DWORD size, DWORD* written,
                            OVERLAPPED* transfer) {
-    if (noise.stage == Noise::kWaiting &&
-        std::string_view(static_cast<const char*>(bytes), size) == noise.after) {
-        noise.stage = Noise::kWritten;
+    if (noise.stage == Noise::kWaiting) {
+        noise.written.append(static_cast<const char*>(bytes), size);
+        noise.written.erase(
+            0, noise.written.size() - std::min(noise.written.size(), noise.after.size()));
+        if (noise.written == noise.after) noise.stage = Noise::kWritten;
     }
     return WriteFile(device, bytes, size, written, transfer);
 }
