@@ -77,7 +77,9 @@ TEST_F(ControllerTest, ACutReplyIsNoReply) {
         EXPECT_EQ(State(), 1);
         box.Expect({{"XOPR", reply}});
         EXPECT_EQ(Ask("XOPR"), reply);
-        box.Verify();
+        box.Verify();  // once the rest has come
+        box.Expect({{"XOPR", reply}});
+        EXPECT_EQ(Ask("XOPR"), reply);
     }
     box.ExpectBytes({{"XOPR\r", "XOPR\rPort=00"}, {"XOPR\r", "10\rXOPR\r" + reply + '\r'}});
     EXPECT_EQ(Ask("XOPR"), "");

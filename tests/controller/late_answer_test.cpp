@@ -30,12 +30,14 @@ protected:
     std::string Exchange() { return GetParam().multiline ? AskLines("XSTA") : Ask("XOPR"); }
 };
 
-// The command goes out twice and one of the exchanges is answered late. Each exchange gives its
-// own answer or none, and so does the exchange after the late answer has come.
+// The command goes out three times in a row and one of the first two exchanges is answered late,
+// by a box that answers in order, as one busy with an earlier command does. Each exchange gives
+// its own answer or none, and so does one after the late answer has come.
 TEST_P(LateAnswerTest, NoExchangeTakesTheAnswerOfAnother) {
     const LateAnswer& late = GetParam();
     const std::string command = std::string(late.multiline ? "XSTA" : "XOPR") + '\r';
-    for (int n = 1; n <= 2; ++n) {
+    box.AnswerInOrder();
+    for (int n = 1; n <= 3; ++n) {
         const std::string answer = Answer(n) + '\r';
         if (n == late.lateExchange) {
             const std::string now = late.echoOnTime ? command : "";
@@ -47,8 +49,8 @@ TEST_P(LateAnswerTest, NoExchangeTakesTheAnswerOfAnother) {
         EXPECT_EQ(Exchange(), n == late.lateExchange ? "" : Given(n)) << "exchange " << n;
     }
     box.Verify();  // once the late answer has been sent
-    box.ExpectBytes({{command, command + Answer(3) + '\r'}});
-    EXPECT_EQ(Exchange(), Given(3));
+    box.ExpectBytes({{command, command + Answer(4) + '\r'}});
+    EXPECT_EQ(Exchange(), Given(4));
     EXPECT_EQ(State(), 0);
 }
 
@@ -76,13 +78,15 @@ struct PollCase {
 
 class WaitReadyLateTest : public test::ControllerTable<PollCase> {};
 
-// Whichever of its polls is answered late, or cut with its rest coming late, the wait ends on the
-// box's own word about the scan, and no answer is taken for another's.
+// Whichever of its polls is answered late, or cut with its rest coming late, by a box that answers
+// in order, the wait ends on the box's own word about the scan, and no answer is taken for
+// another's.
 TEST_P(WaitReadyLateTest, EndsOnTheAnswerOfItsOwnPoll) {
+    box.AnswerInOrder();
     box.ExpectBytes(GetParam().conversation);
     EXPECT_EQ(Call(link, &IController::WaitReady), 1);
-    box.Verify();  // which also sees that no poll was left out
-    ExpectWorkingLink();
+    ExpectWorkingLink();  // at once, so that a late answer may still be under way
+    box.Verify();         // which also sees that no poll was left out
 }
 
 const test::Exchange kScanning{"XSTX\r", "XSTX\rStatus=Scan\r"};
