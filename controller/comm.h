@@ -72,7 +72,7 @@ public:
     // may still come within `window` ms from now, so the line is out of step until then.
     void OweAnswer(int window);
     // Something came that answers nothing, or an answer came damaged: the line has to fall quiet
-    // before the next command. Clear does that as well.
+    // before the next command. A Clear, which waits and drops all that came, settles it.
     void Disturb() { disturbed_ = true; }
     // Readies the line for a command: drops all that comes until the window of an answer that is
     // owed has passed, and then all until the line has been quiet for a while. When nothing is
@@ -136,5 +136,5 @@ private:
     std::optional<DCB> savedSettings_;
     std::string buffer_;                  // read from the device and not yet handed out
     std::optional<ULONGLONG> owedUntil_;  // the end of the window of an answer still owed
-    bool disturbed_ = false;
+    std::atomic<bool> disturbed_ = false;
 };
