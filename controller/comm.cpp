@@ -15,6 +15,16 @@ constexpr DWORD kSettleTime = 1000;
 constexpr DWORD kOutputPollPeriod = 5;
 constexpr ULONGLONG kLongestWait = INFINITE - 1;  // INFINITE itself would lift the limit
 
+// Once the line has been quiet this long, nothing is under way: the box sends the lines of one
+// answer within 100 ms of each other.
+constexpr int kQuietTime = 200;
+// A line that does not fall quiet within this time after an answer's window is no line to send
+// a command on. A device that reports a line error at every read comes back at once, so those
+// reads are counted as well.
+constexpr DWORD kLongestQuietening = 2000;
+constexpr int kMostLineErrors = 16;
+constexpr int kShortestWait = 1;  // 0 would wait without limit
+
 // What the box's own bytes bring about. They tell nothing of the bytes that go the other way.
 constexpr DWORD kReceiveConditions = CE_BREAK | CE_FRAME | CE_OVERRUN | CE_RXOVER | CE_RXPARITY;
 
@@ -80,6 +90,15 @@ DCB WithLineSettings(DCB settings, int baud, bool rtsHandshake) {
     settings.fInX = FALSE;
     settings.fRtsControl = rtsHandshake ? RTS_CONTROL_HANDSHAKE : RTS_CONTROL_ENABLE;
     return settings;
+}
+
+// What no line of text holds: a NUL, a control character other than white space, or a byte above
+// 0x7E. The box sends only plain text, so such a byte is noise on the line.
+bool HoldsOnlyText(std::string_view line) {
+    return std::ranges::all_of(line, [](char byte) {
+        const auto code = static_cast<unsigned char>(byte);
+        return (code >= 0x20 && code <= 0x7E) || text::IsSpace(byte);
+    });
 }
 
 struct Completion {
@@ -163,6 +182,8 @@ bool CComm::Close() {
     const std::lock_guard lock(lock_);
     state_ = kNoError;
     lost_ = false;
+    owedUntil_.reset();
+    disturbed_ = false;
     return CloseDevice();
 }
 
@@ -191,6 +212,7 @@ void CComm::Clear() {
     Sleep(kSettleTime);
     if (device_) PurgeComm(device_.get(), PURGE_TXCLEAR | PURGE_RXCLEAR);
     buffer_.clear();
+    disturbed_ = false;
 }
 
 void CComm::Purge() {
@@ -262,19 +284,23 @@ DWORD CComm::AwaitEmptyOutput(ULONGLONG deadline) {
     }
 }
 
-CComm::Heard CComm::ReadLine(std::string& line, int timeout) {
+CComm::Heard CComm::ReadLine(std::string& line, int timeout, int restTimeout) {
     const std::lock_guard lock(lock_);
     if (!device_) return Heard::kDeviceFailed;
     state_ = kNoError;
     SetTimeouts(timeout);
     std::string stored;
-    const Heard heard = ReadUntilCarriageReturn(stored);
+    Heard heard = ReadUntilCarriageReturn(stored, timeout, restTimeout);
     line = text::Trim(stored);
     buffer_.erase(0, buffer_.find_first_not_of(text::kWhiteSpace));
+    if (heard == Heard::kAll && !HoldsOnlyText(line)) {
+        heard = Heard::kBroken;
+        state_ = kReadFailed;
+    }
     return heard;
 }
 
-CComm::Heard CComm::ReadUntilCarriageReturn(std::string& stored) {
+CComm::Heard CComm::ReadUntilCarriageReturn(std::string& stored, int timeout, int restTimeout) {
     while (stored.size() < kMaxLineLength) {
         char byte = 0;
         Heard heard = ReadByte(byte);
@@ -288,6 +314,7 @@ CComm::Heard CComm::ReadUntilCarriageReturn(std::string& stored) {
         if (stored.empty() && text::IsSpace(byte)) continue;
         if (byte == '\r') return Heard::kAll;
         stored += byte;
+        if (stored.size() == 1 && restTimeout != timeout) SetTimeouts(restTimeout);
     }
     return Heard::kAll;
 }
@@ -316,15 +343,22 @@ CComm::Block CComm::ReadBlock(std::span<char> block, int timeout) {
 CComm::Heard CComm::SendWaitReply(const std::string& command, std::string& reply, bool echo,
                                   int timeout) {
     const std::lock_guard lock(lock_);
+    const Heard heard = Converse(command, reply, echo, timeout);
+    // A line read takes silence for no error, but an exchange that hears no reply has failed.
+    if (heard != Heard::kAll && state_ == kNoError) state_ = kReadFailed;
+    return heard;
+}
+
+CComm::Heard CComm::Converse(const std::string& command, std::string& reply, bool echo,
+                             int timeout) {
     if (!WriteString(command)) return Heard::kNotSent;
     if (echo) {
         std::string echoed;
         const Heard heard = ReadLine(echoed, kEchoTimeout);
-        if (heard != Heard::kAll) return heard;
+        // A broken line is no echo of the command either.
+        if (heard != Heard::kAll && heard != Heard::kBroken) return heard;
         if (echoed != text::Trim(command)) {
             RejectEcho(command);
-            // What came back was no echo of the command, so the box was not heard either.
-            state_ = kReadFailed;
             return Heard::kWrongEcho;
         }
     }
@@ -345,6 +379,79 @@ bool CComm::SendEcho(const std::string& command) {
 void CComm::RejectEcho(const std::string& command) {
     log_.Error(__LINE__, __FILE__, "Echo faild for command '%s'!", command.c_str());
     Clear();
+}
+
+void CComm::OweAnswer(int window) {
+    const std::lock_guard lock(lock_);
+    owedUntil_ = GetTickCount64() + static_cast<ULONGLONG>(std::max(window, 0));
+}
+
+bool CComm::BringInStep() {
+    const std::lock_guard lock(lock_);
+    if (!device_) {  // nothing can be under way, and the command finds the port closed
+        owedUntil_.reset();
+        disturbed_ = false;
+        return true;
+    }
+    if (!owedUntil_ && !disturbed_ && !SomethingWaits()) return true;
+    if (Quieten()) {
+        owedUntil_.reset();
+        disturbed_ = false;
+        return true;
+    }
+    owedUntil_.reset();
+    disturbed_ = true;
+    state_ = kReadFailed;
+    return false;
+}
+
+// A pause tells nothing while an answer may still come: a box that takes its time may send the
+// whole of it after any pause, and it would then pass for the next command's. So all that comes
+// before the window has passed is taken, and only then is the line asked for quiet.
+bool CComm::Quieten() {
+    int lineErrors = 0;
+    const auto dropped = [&](Heard heard) {
+        return heard != Heard::kDeviceFailed &&
+               (heard != Heard::kLineError || ++lineErrors <= kMostLineErrors);
+    };
+    for (DWORD left = 0; owedUntil_ && (left = TimeLeft(owedUntil_)) > 0;) {
+        if (!dropped(DropIncoming(static_cast<int>(left)))) return false;
+    }
+    const ULONGLONG deadline = GetTickCount64() + kLongestQuietening;
+    while (TimeLeft(deadline) >= kQuietTime) {
+        const Heard heard = DropIncoming(kQuietTime);
+        if (heard == Heard::kSilence) return true;
+        if (!dropped(heard)) return false;
+    }
+    return false;
+}
+
+// White space that waits is dropped: no line read takes it for anything. A look that fails leaves
+// the device to the command, which reports it.
+bool CComm::SomethingWaits() {
+    if (buffer_.empty()) {
+        const LineReport report = TakeLineReport();
+        if (report.failure != ERROR_SUCCESS) return false;
+        if (report.conditions != 0) return true;
+        if (report.status.cbInQue == 0) return false;
+        SetTimeouts(kShortestWait);
+        if (ReadPort(report.status.cbInQue) != Heard::kAll) return true;
+    }
+    if (buffer_.find_first_not_of(text::kWhiteSpace) != std::string::npos) return true;
+    buffer_.clear();
+    return false;
+}
+
+// One device read at most, which ends with the first byte or bytes that were waiting.
+CComm::Heard CComm::DropIncoming(int timeout) {
+    if (!buffer_.empty()) {
+        buffer_.clear();
+        return Heard::kAll;
+    }
+    SetTimeouts(timeout);
+    const Heard heard = ReadPort(1);
+    buffer_.clear();
+    return heard;
 }
 
 void CComm::SetTimeouts(int timeout) {

@@ -39,6 +39,7 @@ public:
         kAll,        // a line up to its CR (or as long as a line is kept), or all bytes asked for
         kSilence,    // no byte at all within the time-out, white space before a line aside
         kCut,        // some bytes, then the time-out: a line without its CR, or a short block
+        kBroken,     // a line up to its CR that holds a byte that no line of text holds
         kLineError,  // the line reported an error before or after a device read
         kDeviceFailed,  // the port is closed, or the device refused the read or has gone
         // Of an exchange only:
@@ -51,16 +52,34 @@ public:
     };
 
     // Reads up to a CR and trims the line. A line that a time-out or a line error ended keeps
-    // what came of it; the line is left as it was when no device is open.
-    Heard ReadLine(std::string& line, int timeout);
+    // what came of it, and so does a broken one; the line is left as it was when no device is
+    // open.
+    Heard ReadLine(std::string& line, int timeout) { return ReadLine(line, timeout, timeout); }
+    // The first byte of the line is awaited for `timeout`, each one after it for `restTimeout`.
+    Heard ReadLine(std::string& line, int timeout, int restTimeout);
     // One read of the device at most, so fewer bytes may come than there is room for.
     Block ReadBlock(std::span<char> block, int timeout);
 
     // With `echo`, the first line that comes back must be the command. Tells how the reply came,
-    // or why none was read.
+    // or why none was read; without a whole reply the state tells a failed read, also after
+    // silence.
     Heard SendWaitReply(const std::string& command, std::string& reply, bool echo, int timeout);
     // What comes back must be the command or its beginning.
     bool SendEcho(const std::string& command);
+
+    // For a device whose answers may come late, and would then pass for the answer to the next
+    // command. After an exchange that did not hear its answer whole, what is left of that answer
+    // may still come within `window` ms from now, so the line is out of step until then.
+    void OweAnswer(int window);
+    // Something came that answers nothing, or an answer came damaged: the line has to fall quiet
+    // before the next command. A Clear, which waits and drops all that came, settles it.
+    void Disturb() { disturbed_ = true; }
+    // Readies the line for a command: drops all that comes until the window of an answer that is
+    // owed has passed, and then all until the line has been quiet for a while. When nothing is
+    // owed and nothing but white space waits, it only looks. False, with a failed read in the
+    // state, when the line does not fall quiet within bounds or the device fails; the command
+    // must then not go out. A new Open or Close owes nothing.
+    bool BringInStep();
 
     char PeekByte() const { return buffer_.empty() ? '\0' : buffer_.front(); }
     State ErrorState() const { return state_; }
@@ -93,12 +112,16 @@ private:
     Heard ReadPort(size_t needed);
     Block ReadBuffered(std::span<char> destination);
     Heard ReadByte(char& byte);
-    Heard ReadUntilCarriageReturn(std::string& stored);
+    Heard ReadUntilCarriageReturn(std::string& stored, int timeout, int restTimeout);
+    bool SomethingWaits();
+    Heard DropIncoming(int timeout);
+    bool Quieten();
     // False on a condition that is not tolerated; every condition is logged all the same.
     bool CheckErrors(COMSTAT* status = nullptr, DWORD tolerated = 0);
     LineReport TakeLineReport();
     void ReportError(const std::string& context, DWORD error);
     void NoteFailure(DWORD error);
+    Heard Converse(const std::string& command, std::string& reply, bool echo, int timeout);
     void RejectEcho(const std::string& command);
 
     CLogScope log_;
@@ -111,5 +134,7 @@ private:
     std::atomic<unsigned> losses_ = 0;
     DWORD lostBy_ = ERROR_SUCCESS;  // the error that told of the loss
     std::optional<DCB> savedSettings_;
-    std::string buffer_;  // read from the device and not yet handed out
+    std::string buffer_;                  // read from the device and not yet handed out
+    std::optional<ULONGLONG> owedUntil_;  // the end of the window of an answer still owed
+    std::atomic<bool> disturbed_ = false;
 };

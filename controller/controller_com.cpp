@@ -12,10 +12,14 @@ namespace {
 constexpr int kReplyTimeout = 1000;
 constexpr int kFurtherLineTimeout = 100;
 constexpr int kNoTimeout = 0;
+// A box that is busy may answer a command seconds after the exchange gave up on it; answers have
+// been seen 8 s after their time-out. Whatever it sends within this time after an exchange that
+// did not hear its answer whole is taken for that answer and dropped.
+constexpr int kLateAnswerWindow = 9000;
 constexpr DWORD kScanPollPeriod = 100;
 // Each such poll takes a second or two, with its echo, its reply and the clearing after a wrong
-// echo, and a cut reply costs the next poll at most, when its rest lands in that one's echo. A box
-// that sends its bytes slowly stretches a poll further, since each byte restarts the time-out.
+// echo, and the late answer window of the poll before it: some 12 s in all. A box that sends its
+// bytes slowly stretches a poll further, since each byte restarts the time-out.
 constexpr int kMostUnansweredPolls = 5;
 constexpr DWORD kPartingWait = 100;
 constexpr char kStopText[] = "STOP\rSTOP\rSTOP\r";
@@ -46,11 +50,34 @@ struct Reply {
     Heard heard;
 };
 
-// One exchange with the box, echo checked; the caller holds the link.
+// Whether a command may go out: what is left of an earlier answer would pass for its answer.
+bool ReadyForCommand() {
+    return LinkStartingUp || LinkPort.BringInStep();
+}
+
+// An answer that did not come whole may come yet, while a damaged one has come: only its rest,
+// if any, follows at once. A device that failed leaves nothing to wait for.
+void Settle(Heard heard) {
+    switch (heard) {
+        case Heard::kAll:
+        case Heard::kDeviceFailed:
+            return;
+        case Heard::kBroken:
+            LinkPort.Disturb();
+            return;
+        default:
+            LinkPort.OweAnswer(kLateAnswerWindow);
+    }
+}
+
+// One exchange with the box, echo checked; the caller holds the link. A blank line asks the box
+// nothing, and its echo is white space, which a line read cannot tell from silence.
 Reply Exchange(const std::string& command, int timeout) {
+    if (!ReadyForCommand()) return {{}, Heard::kNotSent};
     const std::string line = text::Contains(command, "\r") ? command : command + '\r';
     std::string reply;
     const Heard heard = LinkPort.SendWaitReply(line, reply, true, timeout);
+    if (heard != Heard::kSilence || !text::Trim(command).empty()) Settle(heard);
     return {std::move(reply), heard};
 }
 
@@ -70,13 +97,17 @@ ScanPoll PollScan() {
 }
 
 // False when the box could not tell: its reply, or the line after "moving", did not come whole.
+// The motors may run long, so that line may begin as late as it takes; once it has begun, a pause
+// ends it.
 bool MotorsStand() {
     const Reply reply = Exchange("XSTP 1", kReplyTimeout);
     if (reply.heard == Heard::kSilence) return true;
     if (reply.heard != Heard::kAll) return false;
     if (!Mentions(reply.text, "moving")) return true;
     std::string line;
-    return LinkPort.ReadLine(line, kNoTimeout) == Heard::kAll && text::Contains(line, "OK");
+    const Heard heard = LinkPort.ReadLine(line, kNoTimeout, kReplyTimeout);
+    Settle(heard);
+    return heard == Heard::kAll && text::Contains(line, "OK");
 }
 
 }  // namespace
@@ -87,9 +118,12 @@ CControllerCom::~CControllerCom() {
     Sleep(kPartingWait);
 }
 
+// What the box answers is the caller's to read, so only a failure tells the line anything.
 void CControllerCom::Send(const std::string& text, bool echo) {
     const LinkHold hold;
-    echo ? LinkPort.SendEcho(text) : LinkPort.WriteString(text);
+    if (!ReadyForCommand()) return;
+    const bool sent = echo ? LinkPort.SendEcho(text) : LinkPort.WriteString(text);
+    if (!sent) LinkPort.Disturb();
 }
 
 std::string CControllerCom::SendWaitReply(const std::string& text, int timeout) {
@@ -99,7 +133,8 @@ std::string CControllerCom::SendWaitReply(const std::string& text, int timeout) 
     return reply.heard == Heard::kAll ? std::move(reply.text) : std::string();
 }
 
-// Silence after a line ends the answer; a further line that does not come whole empties it.
+// Silence after a line ends the answer; a further line that does not come whole, or a broken
+// one, empties it.
 std::string CControllerCom::SendWaitMultiline(const std::string& command, int timeout) {
     const LinkHold hold;
     if (LinkOffline) return {};
@@ -109,7 +144,10 @@ std::string CControllerCom::SendWaitMultiline(const std::string& command, int ti
     for (std::string line; !text::EqualsNoCase(line, "OK");) {
         const Heard heard = LinkPort.ReadLine(line, kFurtherLineTimeout);
         if (heard == Heard::kSilence) break;
-        if (heard != Heard::kAll) return {};
+        if (heard != Heard::kAll) {
+            Settle(heard);
+            return {};
+        }
         answer += '\n' + line;
     }
     return answer;
@@ -178,19 +216,20 @@ bool CControllerCom::IsScanReady() {
 }
 
 // The wait ends only on the box's own word that the scan is over, or on its silence where no
-// broken reply came before it. Until a poll has seen a scan running, the motors are asked as well.
-// A box that keeps answering that it scans is waited for; one that gives no whole reply for a
-// stretch of polls in a row is given up on.
+// poll before it saw the scan running or heard no whole reply. Until a poll has seen a scan
+// running, the motors are asked as well. A box that keeps answering that it scans is waited for;
+// one that gives no whole reply for a stretch of polls in a row is given up on.
 bool CControllerCom::WaitReady() {
     const LinkHold hold;
     if (LinkOffline) return true;
     bool sawScan = false;
     int unanswered = 0;
     for (ScanPoll poll = PollScan();; poll = PollScan()) {
-        // After a reply that did not come whole, its rest may still be on its way, so silence
-        // then tells nothing.
+        if (LinkPort.IsLost()) return false;  // nothing more can be heard
+        // Silence is an answer that did not come in time, not the end of a scan that was seen,
+        // and after a reply that did not come whole its rest may still be on its way.
         if (poll == ScanPoll::kSilent)
-            poll = unanswered > 0 ? ScanPoll::kUnknown : ScanPoll::kEnded;
+            poll = sawScan || unanswered > 0 ? ScanPoll::kUnknown : ScanPoll::kEnded;
         if (poll == ScanPoll::kEnded) return sawScan || MotorsStand();
         const bool firstSight = poll == ScanPoll::kRunning && !sawScan;
         if (poll == ScanPoll::kRunning) {

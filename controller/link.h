@@ -17,6 +17,11 @@ inline std::atomic<bool> LinkInitialized = false;
 // The box is not used, and the exchanges give fixed answers.
 inline std::atomic<bool> LinkOffline = false;
 
+// Set while the start-up greets the box. Its greetings go out in a row, to finish a line that the
+// box had half received, and are judged by their words, so they do not wait for the line to come
+// in step; what they leave owing is still waited out before the first command after them.
+inline bool LinkStartingUp = false;
+
 // Makes the next start-up open the port and greet the box again.
 inline void ForgetStartUp() {
     LinkInitialized = false;

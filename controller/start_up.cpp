@@ -137,7 +137,9 @@ bool CControllerCom::Init() {
 
     const auto status = com::Create<StatusWindow, IStatusWindow>();
     bool started = false;
+    LinkStartingUp = true;
     com::Guard([&] { started = StartBox(*this, port, status); });
+    LinkStartingUp = false;
     // Wherever the line went, the next start-up opens it again, also under the same name.
     if (port.HasGone()) {
         LetGoOfTheLine();

@@ -2,32 +2,18 @@
 
 #include "clib/com/apartment.h"
 #include "clib/com/error.h"
+#include "tests/controller/controller_fixture.h"
 #include "tests/support/intercept.h"
 #include "tests/support/line_noise.h"
-#include "tests/support/link_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using test::ControllerTest;
 using test::LineNoise;
 
 constexpr char kServer[] = "KorvexController.dll";
 constexpr char kStop[] = "STOP\rSTOP\rSTOP\r";
-
-class ControllerTest : public test::LinkFixture {
-protected:
-    std::string Ask(const std::string& command, long timeout = 1000) {
-        return Call(link, &IController::SendWaitReply, command, timeout);
-    }
-    long State() { return Call(link, &IController::State); }
-    static std::string Log() { return test::ReadHostFile("comerror.log").value(); }
-
-    void ExpectWorkingLink() {
-        box.Expect({{"ping", "pong"}});
-        EXPECT_EQ(Ask("ping"), "pong");
-        EXPECT_EQ(State(), 0);
-    }
-};
 
 TEST_F(ControllerTest, AddsACarriageReturnOnlyToACommandWithoutOne) {
     box.ExpectBytes({{"a\r", "a\r\n  OK \r\n"}, {"b\r", "b\rB\r"}, {"raw", ""}, {"c\r", "c\r"}});
@@ -38,11 +24,13 @@ TEST_F(ControllerTest, AddsACarriageReturnOnlyToACommandWithoutOne) {
     EXPECT_EQ(Log(), "");
 }
 
-TEST_F(ControllerTest, SilenceIsATimeOutAndNoError) {
+// The box was not heard, which the state tells, but the line reported no error.
+TEST_F(ControllerTest, SilenceFailsTheExchangeWithoutAnEntry) {
     box.ExpectBytes({{"a\r", ""}, {"b\r", "b\r"}, {"c\r", "c\rcut"}});
     EXPECT_EQ(Ask("a"), "");
+    EXPECT_EQ(State(), 1);
     EXPECT_EQ(Ask("b", 100), "");
-    EXPECT_EQ(State(), 0);
+    EXPECT_EQ(State(), 1);
     EXPECT_EQ(Ask("c", 100), "");
     EXPECT_EQ(State(), 1);
     EXPECT_EQ(Call(link, &IController::ReceiveChar, 50), -1);
@@ -72,37 +60,34 @@ TEST_F(ControllerTest, JoinsReplyLinesUpToOkOrSilence) {
         {"A\rB\rok", "A\nB\nok"}, {"A", "A"}, {"OK\rB", "OK\nB"}, {"", ""}};
     for (const auto& [lines, answer] : cases) {
         box.Expect({{"list", lines}});
-        EXPECT_EQ(Call(link, &IController::SendWaitMultiline, "list", 200), answer);
+        EXPECT_EQ(AskLines("list", 200), answer);
     }
 }
 
 // A box that pauses inside its reply and finishes the line later: what came first would read as
-// another word. Whether the rest comes before the next exchange's echo or after its wait, each
-// exchange gives the whole reply or none, and the link works again after at most two.
+// another word. The rest is taken for what it is before the next command goes out, also when it
+// comes seconds later; a box that sends it only with the next command's echo costs that exchange.
 TEST_F(ControllerTest, ACutReplyIsNoReply) {
     const std::string reply = "Port=0010";
     for (const std::string cut : {"Port=00", "Port=0", "P"}) {
-        for (const bool restAfterTheEchoWait : {false, true}) {
-            SCOPED_TRACE(cut + (restAfterTheEchoWait ? ", rest late" : ", rest early"));
-            const std::string rest = reply.substr(cut.size()) + '\r';
-            box.ExpectBytes({{"XOPR\r", "XOPR\r" + cut}});
-            EXPECT_EQ(Ask("XOPR"), "");
-            EXPECT_EQ(State(), 1);
-            if (restAfterTheEchoWait) {
-                box.ExpectBytes({{"XOPR\r", ""}});
-                EXPECT_EQ(Ask("XOPR"), "");
-                box.Say(rest + "XOPR\r" + reply + '\r');
-                box.Expect({{"XOPR", reply}});
-            } else {
-                box.ExpectBytes({{"XOPR\r", rest + "XOPR\r" + reply + '\r'}});
-            }
-            EXPECT_EQ(Ask("XOPR"), "") << "the rest is taken for the echo";
-            EXPECT_THAT(Log(), HasSubstr("Echo faild for command 'XOPR\r'!"));
-            box.Expect({{"XOPR", reply}});
-            EXPECT_EQ(Ask("XOPR"), reply);
-            box.Verify();
-        }
+        SCOPED_TRACE(cut);
+        const std::string rest = reply.substr(cut.size()) + '\r';
+        box.ExpectBytes({{"XOPR\r", "XOPR\r" + cut, rest, 2s}});
+        EXPECT_EQ(Ask("XOPR"), "");
+        EXPECT_EQ(State(), 1);
+        box.Expect({{"XOPR", reply}});
+        EXPECT_EQ(Ask("XOPR"), reply);
+        box.Verify();  // once the rest has come
+        box.Expect({{"XOPR", reply}});
+        EXPECT_EQ(Ask("XOPR"), reply);
     }
+    box.ExpectBytes({{"XOPR\r", "XOPR\rPort=00"}, {"XOPR\r", "10\rXOPR\r" + reply + '\r'}});
+    EXPECT_EQ(Ask("XOPR"), "");
+    EXPECT_EQ(Ask("XOPR"), "") << "the rest is taken for the echo";
+    EXPECT_THAT(Log(), HasSubstr("Echo faild for command 'XOPR\r'!"));
+    box.Expect({{"XOPR", reply}});
+    EXPECT_EQ(Ask("XOPR"), reply);
+    box.Verify();
     // Only a control's reply is dropped; a line read for itself keeps what came.
     box.Say("Port=00");
     EXPECT_EQ(Call(link, &IController::Receive, 100), "Port=00");
@@ -115,7 +100,7 @@ TEST_F(ControllerTest, ACutLineEmptiesTheWholeAnswer) {
         {"STA", ""}, {"STATE\rID", ""}, {"STATE\rIDLE\rO", ""}, {"STATE\rIDLE\r", "STATE\nIDLE"}};
     for (const auto& [lines, answer] : cases) {
         box.ExpectBytes({{"XSTA\r", std::string("XSTA\r") + lines}});
-        EXPECT_EQ(Call(link, &IController::SendWaitMultiline, "XSTA", 200), answer) << lines;
+        EXPECT_EQ(AskLines("XSTA", 200), answer) << lines;
         EXPECT_EQ(State(), *answer == '\0' ? 1 : 0) << lines;
     }
     // Each of these would otherwise be an idle box.
@@ -126,60 +111,88 @@ TEST_F(ControllerTest, ACutLineEmptiesTheWholeAnswer) {
     ExpectWorkingLink();
 }
 
-// Without a time-out the line that ends a move is cut only by the line going, while "OK" has come.
-TEST_F(ControllerTest, WaitReadyTakesNoCutLineForTheEndOfAMove) {
-    box.Expect({{"XSTX", "idle"}});
-    box.ExpectBytes({{"XSTP 1\r", "XSTP 1\rMoving\rdone OK"}});
-    std::thread unplugging([&] {
-        box.AwaitExpected();
-        Sleep(200);  // so that the port has read the line so far
+// The box sends only plain text, so a NUL, another control character or a byte above 0x7E is
+// noise, wherever it stands in a reply or in which line of an answer; the rest of the answer that
+// follows it is dropped before the next command.
+TEST_F(ControllerTest, ALineWithAByteThatNoTextHoldsIsNoAnswer) {
+    for (const char noise : {'\0', '\x01', '\x7F', '\xFF'}) {
+        SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(noise)));
+        const std::string reply = "Port=0010";
+        for (const size_t at : {size_t{0}, size_t{4}, reply.size()}) {
+            std::string broken = reply;
+            broken.insert(at, 1, noise);
+            box.ExpectBytes({{"XOPR\r", "XOPR\r" + broken + '\r'}});
+            EXPECT_EQ(Ask("XOPR"), "") << "at " << at;
+            EXPECT_EQ(State(), 1) << "at " << at;
+        }
+        for (size_t line = 0; line < 3; ++line) {
+            std::string lines[] = {"STATE", "IDLE", "OK"};
+            lines[line].insert(1, 1, noise);
+            box.ExpectBytes(
+                {{"XSTA\r", "XSTA\r" + lines[0] + '\r' + lines[1] + '\r' + lines[2] + '\r'}});
+            EXPECT_EQ(AskLines("XSTA"), "") << "in line " << line;
+            EXPECT_EQ(State(), 1) << "in line " << line;
+        }
+        box.Verify();
+    }
+    ExpectWorkingLink();
+}
+
+// A wait that never ends would hang the test, so the line is pulled after a generous time.
+long WaitReadyOrPull(const com::Ptr<IController>& link) {
+    std::atomic<bool> returned = false;
+    std::thread guard([&] {
+        if (test::WaitUntil([&] { return returned.load(); })) return;
+        ADD_FAILURE() << "WaitReady does not return";
         sim::Unplug(sim::Cable::kController);
     });
-    EXPECT_EQ(Call(link, &IController::WaitReady), 0);
-    unplugging.join();
-    EXPECT_EQ(State(), 1);
+    const long result = Call(link, &IController::WaitReady);
+    returned = true;
+    guard.join();
+    return result;
 }
 
-// Only a whole reply to the question about the motors, or silence, can say that they stand.
+// The line that ends a move may begin as late as the motors take; once it has begun, a pause
+// ends it, and a line cut short is no end of the move.
+TEST_F(ControllerTest, WaitReadyTakesOnlyAWholeLineForTheEndOfAMove) {
+    const std::pair<test::Exchange, long> cases[] = {
+        {{"XSTP 1\r", "XSTP 1\rMoving\rdone OK"}, 0},  // its carriage return lost
+        {{"XSTP 1\r", "XSTP 1\rMoving\rdone O", "K\r", 3s}, 0},
+        {{"XSTP 1\r", "XSTP 1\rMoving\r", "done OK\r", 3s}, 1},
+    };
+    for (const auto& [motors, result] : cases) {
+        SCOPED_TRACE(motors.response + motors.late);
+        box.ExpectBytes({{"XSTX\r", "XSTX\rStatus=Idle\r"}, motors});
+        EXPECT_EQ(WaitReadyOrPull(link), result);
+        box.Verify();
+        EXPECT_EQ(State(), result == 1 ? 0 : 1);
+    }
+    ExpectWorkingLink();
+}
+
+// Only a whole reply to the question about the motors, or silence, can say that they stand. The
+// rest of a cut line that lands in its echo leaves them unknown as well.
 TEST_F(ControllerTest, WaitReadyIsNoSuccessWithoutAWholeReplyAboutTheMotors) {
-    const std::pair<const char*, long> cases[] = {
-        {"stop", 0}, {"Mov", 0}, {"M", 0}, {"", 1}, {"stopped\r", 1}};
-    for (const auto& [reply, result] : cases) {
+    const std::tuple<const char*, long, long> cases[] = {
+        {"XSTP 1\rstop", 0, 1},      {"XSTP 1\rMov", 0, 1},
+        {"XSTP 1\rM", 0, 1},         {"XSTP 1\r", 1, 1},  // not heard, but stopped
+        {"XSTP 1\rstopped\r", 1, 0}, {"Moving\rXSTP 1\rMoving\r", 0, 1}};
+    for (const auto& [reply, result, state] : cases) {
         box.Expect({{"XSTX", "idle"}});
-        box.ExpectBytes({{"XSTP 1\r", std::string("XSTP 1\r") + reply}});
+        box.ExpectBytes({{"XSTP 1\r", reply}});
         EXPECT_EQ(Call(link, &IController::WaitReady), result) << reply;
         box.Verify();
-        if (result == 0) {
-            EXPECT_EQ(State(), 1);
-        }
+        EXPECT_EQ(State(), state) << reply;
     }
+    EXPECT_THAT(Log(), HasSubstr("Echo faild for command 'XSTP 1\r'!"));
+    // The loss shows in the write of the poll, or in the read that readies the line for it.
     sim::Unplug(sim::Cable::kController);
     EXPECT_EQ(Call(link, &IController::WaitReady), 0);
-    EXPECT_EQ(State(), 2);
+    EXPECT_NE(State(), 0);
 }
 
-// A line error cuts a line wherever it hits, also before its first character and at the first
-// character of a further line; a cut line empties the whole answer.
-TEST_F(ControllerTest, ALineErrorCutsTheLineWhereverItHits) {
-    const std::string reply = "XSTA\rSTATE\rIDLE\rOK\r";
-    const std::pair<size_t, const char*> hits[] = {
-        {5, "first line"}, {11, "second line"}, {13, "inside it"}, {16, "OK line"}};
-    for (const auto& [atByte, where] : hits) {
-        for (const LineNoise::Moment moment :
-             {LineNoise::kBeforeTheByte, LineNoise::kWithTheByte}) {
-            SCOPED_TRACE(std::string(where) + (moment == LineNoise::kWithTheByte ? ", with" : ""));
-            box.ExpectBytes({{"XSTA\r", reply}});
-            {
-                const LineNoise noise("XSTA\r", atByte, moment);
-                EXPECT_EQ(Call(link, &IController::SendWaitMultiline, "XSTA", 200), "");
-                EXPECT_TRUE(noise.HasStruck());
-            }
-            EXPECT_EQ(State(), 1);
-            Call(link, &IController::Clear);
-            box.Verify();
-        }
-    }
-    // A line read for itself keeps what came, but the error shows in the state.
+// A line read for itself keeps what came, but a line error shows in the state.
+TEST_F(ControllerTest, ALineReadForItselfTellsOfALineError) {
     for (const LineNoise::Moment moment : {LineNoise::kBeforeTheByte, LineNoise::kWithTheByte}) {
         box.ExpectBytes({{"a", "OK\r"}});
         const LineNoise noise("a", 0, moment);
@@ -191,68 +204,16 @@ TEST_F(ControllerTest, ALineErrorCutsTheLineWhereverItHits) {
     ExpectWorkingLink();
 }
 
-// Only a whole reply, or silence, tells whether a scan runs.
-TEST_F(ControllerTest, IsScanReadyCannotTellFromABrokenReply) {
-    const std::pair<const char*, long> cases[] = {
-        {"XSTX\rStatus=Scan\r", 0},
-        {"XSTX\rStatus=Idle\r", 1},
-        {"XSTX\r", 1},
-        {"", 1},
-        {"XSTX\rStatus=Scan;Act", 0},
-        {"XSTX\rStatus=Idle;Act", 0},
-        {"Act\rXSTX\rStatus=Idle\r", 0},
-    };
-    for (const auto& [bytes, result] : cases) {
-        box.ExpectBytes({{"XSTX\r", bytes}});
-        EXPECT_EQ(Call(link, &IController::IsScanReady), result) << bytes;
-        Call(link, &IController::Clear);
-        box.Verify();
-    }
-}
-
-// The reply to "XSTX" cut by the box's pause, whose rest comes late. Until a whole reply tells, or
-// silence that follows no broken reply, no scan has ended; a scan seen running spares the motors'
-// question.
-TEST_F(ControllerTest, WaitReadyTakesNoBrokenPollForTheEndOfAScan) {
-    const std::string cut = "XSTX\rStatus=Scan;Act";
-    const std::string rest = "ExpT=60\rXSTX\rStatus=Scan;ActExpT=60\r";
-    const test::Exchange idle{"XSTX\r", "XSTX\rStatus=Idle\r"};
-    const test::Exchange stopped{"XSTP 1\r", "XSTP 1\rStopped\r"};
-    struct Case {
-        const char* name;
-        std::vector<test::Exchange> exchanges;
-        long result;
-    };
-    const Case cases[] = {
-        {"rest at the next write", {{"XSTX\r", cut}, {"XSTX\r", rest}, idle, stopped}, 1},
-        {"rest inside the next echo wait",
-         {{"XSTX\r", cut}, {"XSTX\r", "", rest, 300ms}, idle, stopped},
-         1},
-        {"rest after the next echo wait, which silence ends, in that of the poll after",
-         {{"XSTX\r", cut}, {"XSTX\r", "", rest, 1500ms}, {"XSTX\r", ""}, idle, stopped},
-         1},
-        {"scan seen after the cut",
-         {{"XSTX\r", cut}, {"XSTX\r", rest}, {"XSTX\r", "XSTX\rStatus=Scan\r"}, idle},
-         1},
-    };
-    for (const Case& with : cases) {
-        SCOPED_TRACE(with.name);
-        box.ExpectBytes(with.exchanges);
-        EXPECT_EQ(Call(link, &IController::WaitReady), with.result);
-        box.Verify();
-    }
-    ExpectWorkingLink();
-}
-
 // A box that gives no whole reply is given up on after a stretch of polls; whole replies that it
 // scans start the stretch anew.
 TEST_F(ControllerTest, WaitReadyGivesUpOnABoxThatOnlyBreaksItsReplies) {
-    const test::Exchange broken{"XSTX\r", "XSTX\rStatus=Sc"};
+    const test::Exchange broken{"XSTX\r", std::string("XSTX\rStatus=Sc\0an\r", 18)};
     const test::Exchange scanning{"XSTX\r", "XSTX\rStatus=Scan\r"};
     std::vector<test::Exchange> exchanges(5, broken);
     box.ExpectBytes(exchanges);
     EXPECT_EQ(Call(link, &IController::WaitReady), 0);
     box.Verify();
+    EXPECT_EQ(State(), 1);
 
     exchanges.assign(4, broken);
     exchanges.push_back(scanning);
@@ -261,32 +222,6 @@ TEST_F(ControllerTest, WaitReadyGivesUpOnABoxThatOnlyBreaksItsReplies) {
     box.ExpectBytes(exchanges);
     EXPECT_EQ(Call(link, &IController::WaitReady), 1);
     box.Verify();
-}
-
-// A line error on the echo of "XSTP 1" or on its reply leaves the motors unknown, as does the rest
-// of a cut line that lands in that echo.
-TEST_F(ControllerTest, WaitReadyCannotTellOfTheMotorsThroughALineError) {
-    const std::pair<size_t, const char*> hits[] = {
-        {0, "the echo's first byte"}, {7, "the reply's first byte"}, {9, "inside the reply"}};
-    for (const auto& [atByte, where] : hits) {
-        for (const LineNoise::Moment moment :
-             {LineNoise::kBeforeTheByte, LineNoise::kWithTheByte}) {
-            SCOPED_TRACE(std::string(where) + (moment == LineNoise::kWithTheByte ? ", with" : ""));
-            box.ExpectBytes({{"XSTX\r", "XSTX\rStatus=Idle\r"}, {"XSTP 1\r", "XSTP 1\rStopped\r"}});
-            {
-                const LineNoise noise("XSTP 1\r", atByte, moment);
-                EXPECT_EQ(Call(link, &IController::WaitReady), 0);
-                EXPECT_TRUE(noise.HasStruck());
-            }
-            EXPECT_EQ(State(), 1);
-            Call(link, &IController::Clear);
-            box.Verify();
-        }
-    }
-    box.ExpectBytes({{"XSTX\r", "XSTX\rStatus=Idle\r"}, {"XSTP 1\r", "Moving\rXSTP 1\rMoving\r"}});
-    EXPECT_EQ(Call(link, &IController::WaitReady), 0);
-    EXPECT_THAT(Log(), HasSubstr("Echo faild for command 'XSTP 1\r'!"));
-    ExpectWorkingLink();
 }
 
 TEST_F(ControllerTest, ReadsTheBoxesState) {

@@ -323,6 +323,7 @@ TEST_P(PulledInTheStartUpTest, FailsAndLeavesTheStartUpToTheNextObject) {
     box.Say("x");
     EXPECT_EQ(Call(link, &IController::ReceiveChar, 100), -1);
     EXPECT_EQ(Call(link, &IController::SendWaitReply, "ping", 100), "");
+    EXPECT_NE(Call(link, &IController::State), 0) << "the box was not heard";
     box.Verify();
 
     test::WriteSettings(kSection, {{"UseCTSRTS", "False"}});

@@ -26,7 +26,7 @@ void ScriptedDevice::OnBytes(std::string_view bytes) {
     while (!expected_.empty() && unmatched_.starts_with(expected_.front().request)) {
         unmatched_.erase(0, expected_.front().request.size());
         const Exchange& answered = expected_.front();
-        end_.Write(answered.response);
+        if (!inOrder_ || !PutBehindTheLate(answered.response)) end_.Write(answered.response);
         if (!answered.late.empty()) SayLater(answered.late, answered.lateBy);
         expected_.pop_front();
     }
@@ -35,11 +35,24 @@ void ScriptedDevice::OnBytes(std::string_view bytes) {
 
 void ScriptedDevice::SayLater(const std::string& bytes, std::chrono::milliseconds pause) {
     ++pendingLate_;
-    lateWriters_.emplace_back([this, bytes, pause] {
+    auto delayed = std::make_shared<Delayed>();
+    delayed->bytes = bytes;
+    lastDelayed_ = delayed;
+    lateWriters_.emplace_back([this, delayed, pause] {
         std::this_thread::sleep_for(pause);
-        end_.Write(bytes);
+        const std::lock_guard lock(delayed->mutex);
+        end_.Write(delayed->bytes);
+        delayed->sent = true;
         --pendingLate_;
     });
+}
+
+bool ScriptedDevice::PutBehindTheLate(const std::string& bytes) {
+    if (!lastDelayed_) return false;
+    const std::lock_guard lock(lastDelayed_->mutex);
+    if (lastDelayed_->sent) return false;
+    lastDelayed_->bytes += bytes;
+    return true;
 }
 
 void ScriptedDevice::AwaitExpected() {

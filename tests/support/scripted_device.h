@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -42,12 +43,25 @@ public:
     // True while a late part of a response has still to go out.
     bool IsLate() const { return pendingLate_ > 0; }
 
+    // From now on as a device that handles one command at a time: while the late part of a
+    // response has still to go out, the responses to later requests wait behind it.
+    void AnswerInOrder() { inOrder_ = true; }
+
     // Checks that all that was expected has come, and nothing else. Runs at the end anyway.
     void Verify();
 
 private:
     void OnBytes(std::string_view bytes);
+    // Bytes that go out after a pause, with whatever was put behind them meanwhile.
+    struct Delayed {
+        std::mutex mutex;
+        std::string bytes;
+        bool sent = false;
+    };
+
     void SayLater(const std::string& bytes, std::chrono::milliseconds pause);
+    // False when nothing is waiting to go out.
+    bool PutBehindTheLate(const std::string& bytes);
 
     sim::Cable cable_;
     std::mutex mutex_;
@@ -55,6 +69,8 @@ private:
     std::deque<Exchange> expected_;
     std::string unmatched_;
     std::atomic<int> pendingLate_ = 0;
+    std::atomic<bool> inOrder_ = false;
+    std::shared_ptr<Delayed> lastDelayed_;
     std::vector<std::jthread> lateWriters_;
     sim::DeviceEnd end_;
 };
