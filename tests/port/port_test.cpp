@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include "idl/KorvexPort.h"
 #include "port/port_word.h"
 #include "tests/support/broken_class.h"
@@ -106,30 +108,32 @@ TEST_F(PortTest, DispatchesOnlyCompleteCommandsAndReportsTheOutcome) {
 
 // The box pauses inside its reply and finishes it late: the word so far would have output 4
 // switched off, or output 0 on. Nothing is written until a whole word has been read.
-TEST_F(PortTest, ACutReplySwitchesNothing) {
+struct CutReply {
+    std::string cut;
+    std::chrono::milliseconds restLateBy;
+};
+
+class CutReplyTest : public PortTest, public testing::WithParamInterface<CutReply> {};
+
+// A cut word switches nothing, and its rest, however late it comes within its exchange's window,
+// is no part of the next exchange's word: that one reads its own and switches on it.
+TEST_P(CutReplyTest, SwitchesNothingAndLeavesNoRestForTheNextWord) {
     const auto port = MakePort();
     const std::string word = "Port=0010";
-    for (const std::string cut : {"Port=00", "Port=0", "Port=001"}) {
-        for (const bool restAfterTheEchoWait : {false, true}) {
-            SCOPED_TRACE(cut + (restAfterTheEchoWait ? ", rest late" : ", rest early"));
-            const std::string rest = word.substr(cut.size()) + '\r';
-            box.ExpectBytes({{"XOPR\r", "XOPR\r" + cut}});
-            EXPECT_EQ(Call(port, &IZephPort::Dispatch, "Set 3"), 0);
-            if (restAfterTheEchoWait) {
-                box.ExpectBytes({{"XOPR\r", ""}});
-                EXPECT_EQ(Call(port, &IZephPort::Dispatch, "Set 3"), 0);
-                box.Say(rest + "XOPR\r" + word + '\r');
-                box.Expect({{"XOPR", word}});
-            } else {
-                box.ExpectBytes({{"XOPR\r", rest + "XOPR\r" + word + '\r'}});
-            }
-            EXPECT_EQ(Call(port, &IZephPort::Dispatch, "Set 3"), 0);
-            box.Expect({{"XOPR", word}, {"SPRT 0018", "OK"}});
-            EXPECT_EQ(Call(port, &IZephPort::Dispatch, "Set 3"), 1);
-            box.Verify();
-        }
-    }
+    const CutReply& reply = GetParam();
+    box.AnswerInOrder();
+    const std::string rest = word.substr(reply.cut.size()) + '\r';
+    box.ExpectBytes({{"XOPR\r", "XOPR\r" + reply.cut, rest, reply.restLateBy}});
+    EXPECT_EQ(Call(port, &IZephPort::Dispatch, "Set 3"), 0);
+    box.Expect({{"XOPR", "Port=0020"}, {"SPRT 0028", "OK"}});
+    EXPECT_EQ(Call(port, &IZephPort::Dispatch, "Set 3"), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Each, CutReplyTest,
+                         testing::Values(CutReply{"Port=00", std::chrono::milliseconds(1500)},
+                                         CutReply{"Port=0", std::chrono::milliseconds(4000)},
+                                         CutReply{"Port=001", std::chrono::milliseconds(8000)},
+                                         CutReply{"Port=001", std::chrono::milliseconds(1500)}));
 
 // A damaged word switches nothing, and a bit read from it counts as set, as for no word at all.
 TEST_F(PortTest, ADamagedWordSwitchesNothing) {

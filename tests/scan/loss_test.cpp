@@ -8,19 +8,6 @@ using test::RecordingWay;
 
 class RecordingLossTest : public test::RecordingLossFixture {
 protected:
-    // Each case answers every poll so.
-    void ExpectEachGarbleToEndTheScan(
-        std::initializer_list<std::pair<const char*, std::string>> garbles) {
-        for (const auto& [garble, answer] : garbles) {
-            SCOPED_TRACE(garble);
-            Expect(kTimedScan, Step::kStarted);
-            box->ExpectBytes(std::vector<test::Exchange>(5, {"XSTX\r", answer}));
-            Begin();
-            EXPECT_EQ(kTimedScan.record(spectrum.Get()), 0);
-            ExpectOnlyTheWindowClosed();
-        }
-    }
-
     static inline const RecordingWay kTimedScan{[](ISpectrum* spectrum) {
         return Call(com::Create<ZephScan, IZephScan>(), &IZephScan::Scan, spectrum, 1,
                     double{test::kMinimalExposure});
@@ -46,24 +33,41 @@ TEST_F(RecordingLossTest, AFixedGratingScanEndsOnceItsBoxIsGone) {
     }});
 }
 
-// Each poll of the wait for the scan's end is garbled from the start on; one that hears the scan
-// run starts the count anew.
-TEST_F(RecordingLossTest, AScanEndsWhenItsBoxOnlyGarbles) {
-    ExpectEachGarbleToEndTheScan(
-        {{"a wrong echo", "XSTY\r"}, {"a reply cut short", "XSTX\rStatus=Sc"}});
+struct Garble {
+    const char* name;
+    std::string answer;
+};
 
+class GarbleTest : public RecordingLossTest, public testing::WithParamInterface<Garble> {};
+
+// Each poll of the wait for the scan's end is garbled from the start on. Every garbled poll costs
+// the time in which its answer might still come, so each case runs on its own.
+TEST_P(GarbleTest, AScanEndsWhenItsBoxOnlyGarbles) {
     Expect(kTimedScan, Step::kStarted);
-    box->ExpectBytes(std::vector<test::Exchange>(4, {"XSTX\r", "XSTY\r"}));
+    box->ExpectBytes(std::vector<test::Exchange>(5, {"XSTX\r", GetParam().answer}));
+    Begin();
+    EXPECT_EQ(kTimedScan.record(spectrum.Get()), 0);
+    ExpectOnlyTheWindowClosed();
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, GarbleTest,
+                         testing::Values(Garble{"WrongEcho", "XSTY\r"},
+                                         Garble{"CutReply", "XSTX\rStatus=Sc"},
+                                         Garble{"Nul", "XSTX\rStatus=S\0can\r"s},
+                                         Garble{"AboveThePrintable", "XSTX\rStatus=Scan\xff\r"}),
+                         [](const testing::TestParamInfo<Garble>& garble) {
+                             return std::string(garble.param.name);
+                         });
+
+// A poll that hears the scan run starts the count of unheard ones anew.
+TEST_F(RecordingLossTest, AScanWaitsOnAfterAPollThatHeardItsBox) {
+    Expect(kTimedScan, Step::kStarted);
+    box->ExpectBytes(std::vector<test::Exchange>(2, {"XSTX\r", "XSTY\r"}));
     box->Expect({{"XSTX", "Status=Scan"}});
     box->ExpectBytes(std::vector<test::Exchange>(4, {"XSTX\r", "XSTY\r"}));
     box->Expect({{"XSTX", "Status=Idle"}});
     Expect(kTimedScan, Step::kAll, Step::kStatus);
     EXPECT_EQ(kTimedScan.record(spectrum.Get()), 1);
-}
-
-TEST_F(RecordingLossTest, AScanEndsWhenItsBoxSendsOnlyBrokenLines) {
-    ExpectEachGarbleToEndTheScan({{"a NUL in the reply", "XSTX\rStatus=S\0can\r"s},
-                                  {"a byte above the printable ones", "XSTX\rStatus=Scan\xff\r"}});
 }
 
 }  // namespace
