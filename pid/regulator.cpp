@@ -44,13 +44,18 @@ std::optional<RegulatorState> ParseRegulatorState(std::string_view reply) {
     const std::optional<std::array<double, kFields>> fields = ParseFields(reply);
     if (!fields) return std::nullopt;
     const auto& value = *fields;
+    // The box keeps these two in integers, so one that does not fit came damaged.
+    const std::optional<int> adcChannel = number::ToInt(value[kAdcChannel]);
+    const std::optional<int> sampleTime =
+        number::ToInt(std::trunc(value[kSampleTime]) * kSampleTimeStep);
+    if (!adcChannel || !sampleTime) return std::nullopt;
     return RegulatorState{
-        .adcChannel = number::ClampToInt(value[kAdcChannel]),
+        .adcChannel = *adcChannel,
         .actualTemperature = value[kActual],
         .values{
             .on = text::Contains(reply, "Stat  = Enabled"),
             .setTemperature = value[kSet],
-            .sampleTime = number::ClampToInt(std::trunc(value[kSampleTime]) * kSampleTimeStep),
+            .sampleTime = *sampleTime,
             .q0 = value[kQ0],
             .q1 = value[kQ1],
             .q2 = value[kQ2],

@@ -1,4 +1,3 @@
-#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -49,10 +48,10 @@ TEST(RegulatorStateTest, IsReadFromTheExactTags) {
         {withState("stat  = enabled"), off},
         {"", std::nullopt},
         {"Stat  = Enabled\nOK", std::nullopt},
-        {ReportOf(with(0, "ADC ch=-1e99")),
-         RegulatorState{INT_MIN, 4.25, {true, -10.5, 120, 1.5, 0.2, 0.75}}},
-        {ReportOf(with(6, "TSamp = 2000000000")),
-         RegulatorState{13, 4.25, {true, -10.5, INT_MAX, 1.5, 0.2, 0.75}}},
+        {ReportOf(with(0, "ADC ch=-1e99")), std::nullopt},
+        {ReportOf(with(0, "ADC ch=2147483648")), std::nullopt},
+        {ReportOf(with(6, "TSamp = 2000000000")), std::nullopt},
+        {ReportOf(with(6, "TSamp = 214748365")), std::nullopt},
     };
     for (const auto& [reply, state] : cases) EXPECT_EQ(ParseRegulatorState(reply), state) << reply;
 }
