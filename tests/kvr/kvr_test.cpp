@@ -185,4 +185,14 @@ TEST_F(KvrTest, TheAssistantScansWithItsGainAndCalibratesFromHome) {
     EXPECT_NEAR(Call(kvr, &IZephKVR::get_Wavelength), 736.0, 1e-6);
 }
 
+TEST_F(KvrTest, TheAssistantAddsNoMeasurementWhileTheStepperServerDoesNotKnowThePosition) {
+    Call(kvr, &IZephKVR::Init);
+    Call(kvr, &IZephKVR::ShowSpectrograph);
+    test::Window(kCaption).Click(IDC_SHOW_ASSISTANT);
+    const test::Window assistant(kAssistant);
+    ASSERT_TRUE(assistant.IsVisible());
+    test::AddAtKnownAndUnknownPositions(user, assistant, "Calibration assistant", "QLXFitAssistant",
+                                        1000);
+}
+
 }  // namespace

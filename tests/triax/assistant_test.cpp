@@ -116,6 +116,11 @@ TEST_F(AssistantTest, AddsOnlyWholeMeasurementsAndRemembersTheirWavelengths) {
     EXPECT_EQ(StoredNumber("TriaxFitAssistant", "Wavelength2"), 404.656);
 }
 
+TEST_F(AssistantTest, AddsNoMeasurementWhileTheStepperServerDoesNotKnowThePosition) {
+    test::AddAtKnownAndUnknownPositions(user, assistant, "Triax Calibration assistant",
+                                        "TriaxFitAssistant", 0);
+}
+
 TEST_F(AssistantTest, DeleteAndClearAskFirst) {
     constexpr char kDelete[] = "Do you really want to delete the selected measurement?";
     constexpr char kClear[] = "Dou you really want to clear all reference points?";

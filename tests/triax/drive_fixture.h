@@ -11,6 +11,7 @@
 #include "sim/spectra.h"
 #include "sim/steppers.h"
 #include "tests/support/fixture.h"
+#include "tests/support/operator.h"
 #include "tests/support/substitute_class.h"
 #include "triax/shared/resource.h"
 
@@ -111,6 +112,40 @@ inline void MoveMotorTo(const Window& assistant, long position) {
     const long shown = number::LeadingInt(assistant[IDC_POSITION].Text());
     assistant.Type(IDC_MOVE_BY, std::to_string(std::abs(position - shown)));
     assistant.Click(position > shown ? IDC_FORWARD : IDC_BACKWARD);
+}
+
+// Each case stands the motor somewhere, then adds 404.656 nm at channel 512. While the stepper
+// server does not know the position, the operator is told, nothing is added or remembered, and the
+// assistant stays open. `zero` is the raw position that the assistant shows as 0.
+inline void AddAtKnownAndUnknownPositions(Operator& user, const Window& assistant,
+                                          const char* addCaption, const std::string& section,
+                                          long zero) {
+    ActivateSpectrum();
+    const auto count = [&] {
+        return number::LeadingDouble(sim::ReadSetting(section, "WaveCount").value_or("0"));
+    };
+    const double remembered = count();
+    const struct {
+        long position;  // as shown
+        bool known;
+    } cases[] = {{2345, false}, {2345, true}, {-777, false}, {-777, true}};
+    Texts rows;
+    for (const auto& [position, known] : cases) {
+        sim::SetMotor(1, {.position = zero + position, .positionKnown = known});
+        if (known) {
+            rows.push_back(text::Format("%ld 512 404.656000", position));
+        } else {
+            user.Expect(
+                {"The motor position is unknown!\nYou have to initialize the spectrograph "
+                 "in order to add the current measurement to the calibration list!",
+                 addCaption, kError});
+        }
+        AddPeak(assistant, 512, "404.656");
+        EXPECT_EQ(RowsOf(assistant), rows) << position << known;
+        EXPECT_EQ(assistant[IDC_PEAK_WAVELENGTH].Text(), known ? "0" : "404.656");
+        EXPECT_EQ(count(), remembered + (rows.empty() ? 0 : 1));
+        EXPECT_TRUE(assistant.IsVisible());
+    }
 }
 
 // A bare motor and a detector that only takes notes.

@@ -24,6 +24,9 @@ constexpr char kInvalidWavelength[] =
 constexpr char kNoSpectrum[] =
     "You have to select a spectrum and place its marker on a peak in order to add the current "
     "measurement to the calibration list!";
+constexpr char kUnknownPosition[] =
+    "The motor position is unknown!\nYou have to initialize the spectrograph in order to add the "
+    "current measurement to the calibration list!";
 
 std::string WavelengthKey(int number) {
     return text::Format("Wavelength%d", number);
@@ -131,7 +134,12 @@ void CFitAssistant::AddMeasurement() {
     if (wavelength <= 0.0 || !std::isfinite(wavelength)) {
         return ui::ShowError(Window(), kInvalidWavelength, variant_.addCaption);
     }
-    const long position = Drive().GetPosition();
+    // A row with a position that the server does not know would bend every later wavelength.
+    CGratingDrive& drive = Drive();
+    if (!drive.IsPositionKnown()) {
+        return ui::ShowError(Window(), kUnknownPosition, variant_.addCaption);
+    }
+    const long position = drive.GetPosition();
     const com::Ptr<ISpectrum> spectrum = ActiveSpectrum();
     if (!spectrum) return ui::ShowError(Window(), kNoSpectrum, variant_.addCaption);
     const int channel = number::ClampToInt(com::Call(spectrum, &ISpectrum::get_MarkerChannel));

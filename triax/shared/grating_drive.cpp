@@ -54,8 +54,12 @@ bool CGratingDrive::MoveWithBacklash(long steps) {
     return steps == 0 || steppers_.MoveWithBacklash(kMotor, steps, GetHysterese());
 }
 
+bool CGratingDrive::IsPositionKnown() {
+    return GetMotorState() != InvalidPositionCode;
+}
+
 bool CGratingDrive::KnowsPosition() {
-    return Connect() && Initialised && GetMotorState() != InvalidPositionCode;
+    return Connect() && Initialised && IsPositionKnown();
 }
 
 double CGratingDrive::GetWavelength() {
@@ -74,7 +78,7 @@ void CGratingDrive::AnnounceWavelength(double nm) const {
 
 bool CGratingDrive::MoveToWavelength(double nm) {
     // A move counted from a position that the server does not know would end anywhere.
-    if (GetMotorState() == InvalidPositionCode) return false;
+    if (!IsPositionKnown()) return false;
     // Cut toward zero, so a negative target lies one step above the nearest.
     const std::optional<int> target =
         number::ToInt(EvalPolynomial(calibration_.OfGrating(GratingInBeam()).Wave2Steps, nm) + 0.5);

@@ -28,6 +28,9 @@ public:
 
     virtual long GetPosition();
     virtual long GetMotorState();
+    // False while the stepper server does not know where the motor stands: a position read then
+    // is none.
+    bool IsPositionKnown();
     bool MoveWithBacklash(long steps);
 
     double GetWavelength();
