@@ -233,13 +233,18 @@ JobinYvonLink::Run JobinYvonLink::RunToEnd(const std::string& command, Poll isBu
 
 // Only the spectrograph's own word ends the wait: a poll whose exchange went wrong tells nothing
 // of the motor. A spectrograph that does not answer at all counts as standing still, or the wait
-// would never end; one that stops telling the motor's state ends it as a wait whose end was never
-// seen. A motor that keeps saying that it moves is waited for as long as it does.
+// would never end; but once it has said that the motor moves, a poll that hears nothing is a poll
+// whose answer is late or lost, as when the cable is pulled mid-move. One that stops telling the
+// motor's state ends the wait as a wait whose end was never seen. A motor that keeps saying that
+// it moves is waited for as long as it does.
 bool JobinYvonLink::AwaitStandstill(Poll isBusy) {
     Deadline budget = SerialLine::DeadlineIn(kUnknownStretch);
+    bool heardMoving = false;
     for (int unasked = 0;;) {
-        const Motor motor = (this->*isBusy)(budget);
+        Motor motor = (this->*isBusy)(budget);
+        if (motor == Motor::kSilent) motor = heardMoving ? Motor::kUnknown : Motor::kStill;
         if (motor == Motor::kStill) return true;
+        heardMoving = heardMoving || motor == Motor::kBusy;
         if (motor != Motor::kBusy && !SerialLine::TimeLeft(budget)) return false;
         unasked = motor == Motor::kUnasked ? unasked + 1 : 0;
         if (unasked == kMaxUnaskedPolls) return false;
@@ -260,7 +265,7 @@ JobinYvonLink::Motor JobinYvonLink::IsGratingBusy(Deadline budget) {
 JobinYvonLink::Motor JobinYvonLink::IsBusy(char poll, Deadline budget) {
     const std::lock_guard lock(SerialMutex);
     const Sent sent = SendCommandChar(poll, kCommandTimeout, budget);
-    if (sent == Sent::kUnanswered) return Motor::kStill;
+    if (sent == Sent::kUnanswered) return Motor::kSilent;
     if (sent == Sent::kNot) return Motor::kUnasked;
     if (sent != Sent::kAcknowledged) return Motor::kUnknown;
 

@@ -56,8 +56,9 @@ private:
         kUncertain,   // a byte may not have gone out, or no acknowledgement can be trusted
         kAcknowledged,
     };
-    // kUnasked: the poll did not go out, as the line would not come in step.
-    enum class Motor { kBusy, kStill, kUnknown, kUnasked };
+    // kSilent: nothing acknowledged the poll within its whole time-out. kUnasked: the poll did not
+    // go out, as the line would not come in step.
+    enum class Motor { kBusy, kStill, kUnknown, kSilent, kUnasked };
     // How a command that a motor carries out went: not sent at all, failed after it may have
     // gone out, or acknowledged and carried out.
     enum class Run { kNotSent, kFailed, kDone };
