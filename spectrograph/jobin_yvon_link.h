@@ -69,6 +69,9 @@ private:
     Sent SendCommand(std::string_view command, int timeout,
                      Deadline budget = SerialLine::kNoDeadline);
     Sent SendCommandChar(char command, int timeout, Deadline budget = SerialLine::kNoDeadline);
+    // For a command whose whole answer is its acknowledgement.
+    Sent SendAnsweredByAcknowledgement(std::string_view command, int timeout);
+    bool Initialise();
     std::optional<int> Query(const std::string& command);
     bool Move(const std::string& commandStart, std::optional<int> current, int target);
     Run RunToEnd(const std::string& command, Poll isBusy);

@@ -641,8 +641,8 @@ TEST_F(PaceTest, TakesNothingThatCameWithALineErrorForAnAnswer) {
 }
 
 // The same at the handshake's answer and at the initialising command's acknowledgement. A damaged
-// answer is a stray one, which leaves the blank that answers it no try; the acknowledgement is not
-// examined, but what follows it has to wait until its window is over.
+// answer is a stray one, which leaves the blank that answers it no try; a damaged acknowledgement
+// fails the handshake, and the next one has to wait until the command's window is over.
 TEST_F(PaceTest, TakesNoHandshakeAnswerThatCameWithALineError) {
     for (const bool withTheByte : {false, true}) {
         SCOPED_TRACE(withTheByte ? "with the byte" : "before it");
@@ -652,8 +652,13 @@ TEST_F(PaceTest, TakesNoHandshakeAnswerThatCameWithALineError) {
         EXPECT_EQ(Count("H0\r"), 0);
 
         device.noise = {"A", 1, 0, withTheByte};
-        EXPECT_EQ(Call(control, &I::InitJYSerial), 1);
+        EXPECT_EQ(Call(control, &I::InitJYSerial), 0);
         EXPECT_FALSE(device.noise) << "it never struck";
+        EXPECT_EQ(Call(control, &I::get_Grating), -1);
+        EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
+        EXPECT_EQ(Count("H0\r"), 0);
+
+        EXPECT_EQ(Call(control, &I::InitJYSerial), 1);
         EXPECT_EQ(Call(control, &I::get_Grating), 1);
         ExpectReadings(kStartNm);
         Reset();
