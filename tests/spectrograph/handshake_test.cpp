@@ -424,20 +424,20 @@ TEST_F(HandshakeTest, RunsTheHandshakeAgainOnceTheLineHasFoundItsDeviceGone) {
 // its command, for its acknowledgement or for its line: the port is opened anew only once the
 // query has ended, since that resets what the line knows of its exchange.
 TEST_F(HandshakeTest, OpensThePortAnewOnlyBetweenTheExchangesOfOtherThreads) {
-    const auto control = CreateAwake();
-    const std::pair<long, const char*> cases[] = {{1, "COM2"}, {5000, "COM1"}, {300, "COM2"}};
-    for (const auto& [holdAt, name] : cases) {
+    for (const long holdAt : {1L, 5000L, 300L}) {
         SCOPED_TRACE(holdAt);
-        test::WriteSettings("JobinYvon", {{"Port", name}});
+        test::WriteSettings("JobinYvon", {{"Port", "COM1"}});
+        const auto control = CreateAwake();
+        test::WriteSettings("JobinYvon", {{"Port", "COM2"}});
+        TakeNotes();
         ResetEvent(reading.get());
         ResetEvent(closed.get());
-        TakeNotes();
         script = {.answers = ".o160\r.F.o", .holdAt = holdAt};
         auto otherThread = std::async(std::launch::async, [] {
             const com::Apartment apartment;
             return Call(Create(), &I::get_Wavelength);
         });
-        ASSERT_EQ(WaitForSingleObject(reading.get(), 10 * kHold), WAIT_OBJECT_0);
+        EXPECT_EQ(WaitForSingleObject(reading.get(), 10 * kHold), WAIT_OBJECT_0);
         EXPECT_EQ(Call(control, &I::InitJYSerial), 1);
         EXPECT_EQ(otherThread.get(), 1303.0);
         const std::string notes = TakeNotes();
