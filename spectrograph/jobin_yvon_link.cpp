@@ -127,8 +127,8 @@ bool JobinYvonLink::InitSerialLink() {
 }
 
 // The handshake has succeeded only once the initialising command has gone out and has been
-// acknowledged, or not answered at all, which older spectrographs do. One that may have gone out
-// may have set the grating, so after it none is known.
+// acknowledged, or met silence for its whole time-out, which tells nothing against it. A command
+// that may have gone out may have set the grating, so after it none is known.
 bool JobinYvonLink::Initialise() {
     const std::lock_guard lock(SerialMutex);
     SerialReady = true;

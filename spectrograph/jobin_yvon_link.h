@@ -14,7 +14,8 @@ public:
     // Tries the handshake, whose outcome InitSerialLink tells.
     explicit JobinYvonLink(CIniHelper& settings);
 
-    // Runs the handshake unless one has succeeded in this process.
+    // Runs the handshake unless one has succeeded in this process and no line has found the
+    // spectrograph's device gone since.
     bool InitSerialLink();
     bool RestartSerialLink();
 
