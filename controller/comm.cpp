@@ -215,6 +215,12 @@ void CComm::Clear() {
     disturbed_ = false;
 }
 
+void CComm::DropInput() {
+    const std::lock_guard lock(lock_);
+    if (device_) PurgeComm(device_.get(), PURGE_RXCLEAR);
+    buffer_.clear();
+}
+
 void CComm::Purge() {
     if (!device_) return;
     PurgeComm(device_.get(), PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);

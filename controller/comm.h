@@ -25,6 +25,9 @@ public:
 
     // Waits a second for stray bytes, then drops everything that is queued or buffered.
     void Clear();
+    // Drops at once what has come and has not been handed out, in the driver and in the buffer;
+    // what waits to go out stays.
+    void DropInput();
     void Purge();
 
     // A write to a closed port succeeds, which the link's offline modes rely on.

@@ -58,8 +58,12 @@ private:
         return echo ? port_.SendEcho(bytes) : port_.WriteString(bytes);
     }
 
-    // A byte that came with a line error is dropped: the driver reports the error with the byte
-    // that follows the damage, so it may stand where another byte was lost.
+    // A byte that came with a line error is dropped, and so is all that came before the error
+    // was found and waits still: the driver reports the error with the byte that follows the
+    // damage, which may stand where another byte was lost, and a look before a read leaves that
+    // byte queued, where the next read would take it as whole. A port that is not open hears
+    // nothing, as the caller closed it or never opened it; only a device that has gone, or that
+    // refused the read, cannot be read.
     HRESULT ReadByte(long timeout, char& result) {
         char byte = '\0';
         const CComm::Block block = port_.ReadBlock({&byte, 1}, timeout);
@@ -70,9 +74,10 @@ private:
             case CComm::Heard::kSilence:
                 return S_FALSE;
             case CComm::Heard::kLineError:
+                port_.DropInput();
                 return ZEPHCOM_E_LINEERROR;
             default:
-                return ZEPHCOM_E_UNREADABLE;
+                return port_.IsOpen() || port_.IsLost() ? ZEPHCOM_E_UNREADABLE : S_FALSE;
         }
     }
 

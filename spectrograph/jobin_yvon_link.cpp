@@ -92,7 +92,7 @@ JobinYvonLink::LineShare::~LineShare() {
 bool JobinYvonLink::LineShare::Take() {
     line_ = SharedCom.lock();
     if (line_) return false;
-    SharedCom = line_ = std::make_shared<SerialLine>();
+    SharedCom = line_ = std::make_shared<SerialLine>(SerialReady);
     return true;
 }
 
@@ -113,18 +113,33 @@ bool JobinYvonLink::InitSerialLink() {
     if (!line_->Exists()) return false;
 
     const std::string port = PortName();
-    if (!ApplyPortSettings(port)) return false;
+    {
+        // Opening the port anew resets what the line knows of the last exchange, which may be
+        // another thread's that is still under way.
+        const std::lock_guard lock(SerialMutex);
+        if (!ApplyPortSettings(port)) return false;
+    }
     if (port.empty()) {
         SerialReady = true;
         return true;
     }
-    if (!WakeUp(*line_)) return false;
+    return WakeUp(*line_) && Initialise();
+}
 
+// The handshake has succeeded only once the initialising command has gone out and has been
+// acknowledged, or met silence for its whole time-out, which tells nothing against it. A command
+// that may have gone out may have set the grating, so after it none is known.
+bool JobinYvonLink::Initialise() {
     const std::lock_guard lock(SerialMutex);
     SerialReady = true;
-    if (SendCommandChar(kInitialise, kInitialiseTimeout) == Sent::kAcknowledged) line_->Answered();
-    JYGrating = kGratingAfterInitialising;
-    return true;
+    const Sent sent = SendAnsweredByAcknowledgement({&kInitialise, 1}, kInitialiseTimeout);
+    if (sent == Sent::kAcknowledged || sent == Sent::kUnanswered) {
+        JYGrating = kGratingAfterInitialising;
+        return true;
+    }
+    SerialReady = false;
+    if (sent != Sent::kNot) JYGrating = kUnknownGrating;
+    return false;
 }
 
 bool JobinYvonLink::RestartSerialLink() {
@@ -203,6 +218,16 @@ JobinYvonLink::Sent JobinYvonLink::SendCommandChar(char command, int timeout, De
     return SendCommand({&command, 1}, timeout, budget);
 }
 
+// What the line notes as owed is of its last exchange, which, once the mutex is free, may be
+// another thread's: so the exchange and the note that it had its whole answer share one hold.
+JobinYvonLink::Sent JobinYvonLink::SendAnsweredByAcknowledgement(std::string_view command,
+                                                                 int timeout) {
+    const std::lock_guard lock(SerialMutex);
+    const Sent sent = SendCommand(command, timeout);
+    if (sent == Sent::kAcknowledged) line_->Answered();
+    return sent;
+}
+
 std::optional<int> JobinYvonLink::Query(const std::string& command) {
     const std::lock_guard lock(SerialMutex);
     if (SendCommand(command, kCommandTimeout) != Sent::kAcknowledged) return std::nullopt;
@@ -224,22 +249,26 @@ bool JobinYvonLink::Move(const std::string& commandStart, std::optional<int> cur
 // the host does not go on while it may still be moving. On a port that is not open nothing goes
 // out, whatever was written.
 JobinYvonLink::Run JobinYvonLink::RunToEnd(const std::string& command, Poll isBusy) {
-    const Sent sent = SendCommand(command, kCommandTimeout);
+    const Sent sent = SendAnsweredByAcknowledgement(command, kCommandTimeout);
     if (sent == Sent::kNot || !line_->IsOpen()) return Run::kNotSent;
     if (sent == Sent::kUnanswered) return Run::kFailed;
-    if (sent == Sent::kAcknowledged) line_->Answered();
     return AwaitStandstill(isBusy) && sent == Sent::kAcknowledged ? Run::kDone : Run::kFailed;
 }
 
 // Only the spectrograph's own word ends the wait: a poll whose exchange went wrong tells nothing
 // of the motor. A spectrograph that does not answer at all counts as standing still, or the wait
-// would never end; one that stops telling the motor's state ends it as a wait whose end was never
-// seen. A motor that keeps saying that it moves is waited for as long as it does.
+// would never end; but once it has said that the motor moves, a poll that hears nothing is a poll
+// whose answer is late or lost, as when the cable is pulled mid-move. One that stops telling the
+// motor's state ends the wait as a wait whose end was never seen. A motor that keeps saying that
+// it moves is waited for as long as it does.
 bool JobinYvonLink::AwaitStandstill(Poll isBusy) {
     Deadline budget = SerialLine::DeadlineIn(kUnknownStretch);
+    bool heardMoving = false;
     for (int unasked = 0;;) {
-        const Motor motor = (this->*isBusy)(budget);
+        Motor motor = (this->*isBusy)(budget);
+        if (motor == Motor::kSilent) motor = heardMoving ? Motor::kUnknown : Motor::kStill;
         if (motor == Motor::kStill) return true;
+        heardMoving = heardMoving || motor == Motor::kBusy;
         if (motor != Motor::kBusy && !SerialLine::TimeLeft(budget)) return false;
         unasked = motor == Motor::kUnasked ? unasked + 1 : 0;
         if (unasked == kMaxUnaskedPolls) return false;
@@ -260,7 +289,7 @@ JobinYvonLink::Motor JobinYvonLink::IsGratingBusy(Deadline budget) {
 JobinYvonLink::Motor JobinYvonLink::IsBusy(char poll, Deadline budget) {
     const std::lock_guard lock(SerialMutex);
     const Sent sent = SendCommandChar(poll, kCommandTimeout, budget);
-    if (sent == Sent::kUnanswered) return Motor::kStill;
+    if (sent == Sent::kUnanswered) return Motor::kSilent;
     if (sent == Sent::kNot) return Motor::kUnasked;
     if (sent != Sent::kAcknowledged) return Motor::kUnknown;
 

@@ -14,7 +14,8 @@ public:
     // Tries the handshake, whose outcome InitSerialLink tells.
     explicit JobinYvonLink(CIniHelper& settings);
 
-    // Runs the handshake unless one has succeeded in this process.
+    // Runs the handshake unless one has succeeded in this process and no line has found the
+    // spectrograph's device gone since.
     bool InitSerialLink();
     bool RestartSerialLink();
 
@@ -56,8 +57,9 @@ private:
         kUncertain,   // a byte may not have gone out, or no acknowledgement can be trusted
         kAcknowledged,
     };
-    // kUnasked: the poll did not go out, as the line would not come in step.
-    enum class Motor { kBusy, kStill, kUnknown, kUnasked };
+    // kSilent: nothing acknowledged the poll within its whole time-out. kUnasked: the poll did not
+    // go out, as the line would not come in step.
+    enum class Motor { kBusy, kStill, kUnknown, kSilent, kUnasked };
     // How a command that a motor carries out went: not sent at all, failed after it may have
     // gone out, or acknowledged and carried out.
     enum class Run { kNotSent, kFailed, kDone };
@@ -68,6 +70,9 @@ private:
     Sent SendCommand(std::string_view command, int timeout,
                      Deadline budget = SerialLine::kNoDeadline);
     Sent SendCommandChar(char command, int timeout, Deadline budget = SerialLine::kNoDeadline);
+    // For a command whose whole answer is its acknowledgement.
+    Sent SendAnsweredByAcknowledgement(std::string_view command, int timeout);
+    bool Initialise();
     std::optional<int> Query(const std::string& command);
     bool Move(const std::string& commandStart, std::optional<int> current, int target);
     Run RunToEnd(const std::string& command, Poll isBusy);

@@ -107,6 +107,7 @@ SerialLine::Heard SerialLine::ReadChar(int timeout) {
     if (heard == ZEPHCOM_E_LINEERROR) return {Heard::kLineError};
     if (heard == ZEPHCOM_E_UNREADABLE) {
         gone_ = true;
+        ready_ = false;
         return {Heard::kGone};
     }
     com::Check(heard);

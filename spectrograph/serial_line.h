@@ -40,6 +40,13 @@ public:
     // port reads as no limit; none once the deadline has passed.
     static std::optional<int> TimeLeft(Deadline deadline);
 
+    // A line whose device has gone sets `ready` to false: what the process knew of the device at
+    // its end of the line no longer holds once the device is back, and the handshake has to run
+    // again.
+    explicit SerialLine(std::atomic<bool>& ready) : ready_(ready) {}
+    SerialLine(const SerialLine&) = delete;
+    SerialLine& operator=(const SerialLine&) = delete;
+
     // False when the controller server gave no port object; nothing else may be called then.
     bool Exists() const { return static_cast<bool>(port_); }
 
@@ -101,6 +108,7 @@ private:
     void AwaitOwedEnd(Deadline deadline);
     bool SitOutWindow(Deadline budget, int& discarded);
 
+    std::atomic<bool>& ready_;
     com::Ptr<IZephCom> port_ = com::TryCreate<ZephCom, IZephCom>();
     std::atomic<bool> open_ = false;  // the port object does not tell
     std::atomic<bool> gone_ = false;  // a read found the device gone since the port was opened

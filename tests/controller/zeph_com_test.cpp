@@ -21,6 +21,12 @@ protected:
     VARIANT_BOOL Send(const std::string& text, VARIANT_BOOL echo) {
         return Call(port, &IZephCom::Send, text, echo);
     }
+    // What one read of a byte tells, and the result, which it leaves as it was without a byte.
+    std::pair<HRESULT, char> Read(long timeout) {
+        char byte = '#';
+        const HRESULT heard = port->ReadChar(timeout, &byte);
+        return {heard, byte};
+    }
 
     // What the port logs during an action; without a link, the log goes to standard output.
     static std::string LogOf(const std::function<void()>& action) {
@@ -76,40 +82,54 @@ TEST_F(ZephComTest, AnEchoCountsWhenItIsTheBeginningOfTheCommand) {
 }
 
 // Each read of a byte tells by its code what it heard; only a byte that came whole is written.
+// A port that is not open hears nothing; one whose device has gone cannot be read.
 TEST_F(ZephComTest, ReadCharTellsWhatItHeard) {
-    const auto read = [&](long timeout) {
-        char byte = '#';
-        const HRESULT heard = port->ReadChar(timeout, &byte);
-        return std::pair(heard, byte);
-    };
-    const auto lineError = std::pair(ZEPHCOM_E_LINEERROR, '#');
+    const auto silence = std::pair(S_FALSE, '#');
     const auto unreadable = std::pair(ZEPHCOM_E_UNREADABLE, '#');
-    EXPECT_EQ(read(50), unreadable) << "closed";
+    EXPECT_EQ(Read(50), silence) << "never opened";
     ASSERT_TRUE(Open());
-    EXPECT_EQ(read(50), std::pair(S_FALSE, '#'));
+    EXPECT_EQ(Read(50), silence);
+    Call(port, &IZephCom::Close);
+    EXPECT_EQ(Read(50), silence) << "closed";
 
-    // The driver reports the error with the byte that follows the damage: a look before the read
-    // leaves that byte for the next read, a look after it drops the byte with the read.
-    const struct {
-        test::LineNoise::Moment moment;
-        std::string after;
-    } cases[] = {{test::LineNoise::kBeforeTheByte, "ab"}, {test::LineNoise::kWithTheByte, "b"}};
-    for (const auto& [moment, after] : cases) {
-        SCOPED_TRACE(after);
-        device.ExpectBytes({{"go", "ab"}});
-        const test::LineNoise noise("go", 0, moment);
-        EXPECT_EQ(Send("go", VARIANT_FALSE), 1);
-        EXPECT_EQ(read(1000), lineError);
-        EXPECT_TRUE(noise.HasStruck());
-        std::string rest;
-        for (auto heard = read(200); heard.first == S_OK; heard = read(200)) rest += heard.second;
-        EXPECT_EQ(rest, after);
-    }
-
+    ASSERT_TRUE(Open());
     sim::Unplug(sim::Cable::kSpectrograph);
-    EXPECT_EQ(read(50), unreadable) << "gone";
+    EXPECT_EQ(Read(50), unreadable) << "gone";
+    Call(port, &IZephCom::Close);
+    EXPECT_EQ(Read(50), silence) << "closed after its device had gone";
     for (const HRESULT code : {ZEPHCOM_E_LINEERROR, ZEPHCOM_E_UNREADABLE}) {
         EXPECT_THAT(com::Describe(code), testing::Not(HasSubstr("0x"))) << "a text of its own";
+    }
+}
+
+// The driver reports a line error with the byte that follows the damage, at a look before the
+// read, which leaves that byte queued, or at the one after it, which the read's byte came with.
+// Nothing that had come by then is handed on, at any byte of an answer; what comes later is.
+TEST_F(ZephComTest, ReadCharHandsOnNothingThatCameWithALineError) {
+    ASSERT_TRUE(Open());
+    for (const auto moment : {test::LineNoise::kBeforeTheByte, test::LineNoise::kWithTheByte}) {
+        for (const size_t at : {0U, 1U, 2U}) {
+            SCOPED_TRACE(text::Format(
+                "%s, at %zu", moment == test::LineNoise::kWithTheByte ? "with" : "before", at));
+            device.ExpectBytes({{"go", "abcd"}, {"on", "ef"}});
+            const test::LineNoise noise("go", at, moment);
+            EXPECT_EQ(Send("go", VARIANT_FALSE), 1);
+            Sleep(200);  // the whole answer waits in the driver
+            std::string before;
+            auto heard = Read(1000);
+            for (; heard.first == S_OK; heard = Read(1000)) before += heard.second;
+            EXPECT_EQ(heard, std::pair(ZEPHCOM_E_LINEERROR, '#'));
+            EXPECT_TRUE(noise.HasStruck());
+            // A look that ends a read finds the error before the next byte as well.
+            const bool early = moment == test::LineNoise::kBeforeTheByte && at > 0;
+            EXPECT_EQ(before, std::string("abcd").substr(0, early ? at - 1 : at));
+
+            EXPECT_EQ(Send("on", VARIANT_FALSE), 1);
+            std::string after;
+            for (heard = Read(200); heard.first == S_OK; heard = Read(200)) after += heard.second;
+            EXPECT_EQ(heard.first, S_FALSE);
+            EXPECT_EQ(after, "ef") << "what came with the damage was handed on";
+        }
     }
 }
 

@@ -1,8 +1,11 @@
 // What no line shows: the pauses, time-outs and port settings of the Jobin Yvon control, and its
 // counting of tries. A port object that takes notes stands in for the real one.
+#include <functional>
 #include <future>
+#include <mutex>
 
 #include "clib/com/apartment.h"
+#include "clib/com/handle.h"
 #include "clib/com/object.h"
 #include "clib/text.h"
 #include "idl/KorvexController.h"
@@ -24,13 +27,22 @@ struct PortScript {
     bool writes = true;
     bool gone = false;  // once the answers are used up, the port reports every read unreadable
     HRESULT readOutcome = S_OK;
+    long holdAt = -1;  // a read with this time-out waits, once, until the port is closed
     std::string notes;
 } script;
 
+std::mutex notesMutex;  // the notes of two threads
+
 HRESULT Note(const std::string& event) {
+    const std::lock_guard lock(notesMutex);
     script.notes += event + ' ';
     return S_OK;
 }
+
+// Real time, which a thread needs to reach a call that waits for the port's mutex.
+constexpr DWORD kHold = 1000;
+com::Handle reading{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+com::Handle closed{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
 
 void WINAPI NotePause(DWORD milliseconds) {
     Note(text::Format("pause%lu", milliseconds));
@@ -64,6 +76,7 @@ public:
     }
     STDMETHODIMP Close() override {
         open_ = false;
+        SetEvent(closed.get());
         return Note("close");
     }
     STDMETHODIMP ClearBuffers() override { return Note("clear"); }
@@ -82,8 +95,13 @@ public:
     }
     STDMETHODIMP ReadChar(long timeout, char* byte) override {
         Note(text::Format("read%ld", timeout));
-        // As a closed port does, and an open one whose device has gone.
-        if (!open_ || (script.gone && script.answers.empty())) return ZEPHCOM_E_UNREADABLE;
+        if (std::exchange(script.holdAt, timeout == script.holdAt ? -1 : script.holdAt) ==
+            timeout) {
+            SetEvent(reading.get());
+            WaitForSingleObject(closed.get(), kHold);
+        }
+        if (!open_) return S_FALSE;  // as a closed port does
+        if (script.gone && script.answers.empty()) return ZEPHCOM_E_UNREADABLE;
         const char answer = script.answers.empty() ? kSilence : script.answers.front();
         script.answers.erase(0, 1);
         if (answer == kLineError) return ZEPHCOM_E_LINEERROR;
@@ -161,7 +179,7 @@ TEST_F(HandshakeTest, FollowsItsThreePathsAndCountsItsTries) {
         {"*!F", true, kProbe + kAttention + kProbe + kInitialise},
         {"B!*", false, kProbe + kStart + kProbe + kAttention + kProbe + kBlank + kBlank + kBlank},
         {"B!.F", true, kProbe + kStart + kProbe + kBlank + kInitialise},
-        {"B*.!", true, kProbe + kStart + kClear + kInitialise},
+        {"B*.!", false, kProbe + kStart + kClear + kInitialise},
     };
     const auto control = CreateAwake();
     for (const auto& [answers, succeeds, notes] : cases) {
@@ -226,10 +244,11 @@ TEST_F(HandshakeTest, GivesEachExchangeItsTimeAndPausesBetweenPolls) {
 
     // As a count of ms without a sign, this would be a wait without end.
     test::WriteSettings("JobinYvon", {{"PollDelay", "-1"}});
-    script = {.answers = ".o.oq."};
+    script = {.answers = ".o.oq..oz."};
     Call(Create(), &I::put_Grating, 0);
     EXPECT_EQ(TakeNotes(),
-              "read1 a 0 <0D> read5000 read1 l read5000 read300 read1 pause0 read1 l read5000 ");
+              "read1 a 0 <0D> read5000 read1 l read5000 read300 read1 pause0 "
+              "read1 l read5000 read300 read1 ");
 }
 
 TEST_F(HandshakeTest, ReadsAPositionLineWithinItsTimeAndDiscardsWhatCameTooLate) {
@@ -317,7 +336,7 @@ TEST_F(HandshakeTest, HearsSilenceOnALineSwitchedOffAndGivesUpOnADeviceThatHasGo
     EXPECT_EQ(Call(control, &I::SetSlit, 1, 100.0), 0);
     EXPECT_EQ(Call(control, &I::get_Grating), 1);
     std::string notes = TakeNotes();
-    EXPECT_EQ(count(notes, "read"), 3) << notes;
+    EXPECT_EQ(count(notes, "read"), 1) << notes;
     EXPECT_EQ(notes.find("<0D>"), std::string::npos) << "a command went out: " << notes;
 
     script = {.gone = true};
@@ -336,6 +355,94 @@ TEST_F(HandshakeTest, HearsSilenceOnALineSwitchedOffAndGivesUpOnADeviceThatHasGo
     EXPECT_NE(notes.find("a 0 <0D> read5000 "), std::string::npos) << notes;
     EXPECT_EQ(notes.find('l'), std::string::npos) << notes;
     EXPECT_LE(count(notes, "read"), 2 + 5) << notes;
+}
+
+// The handshake has succeeded only once its initialising command has gone out and has been
+// acknowledged, or not answered at all: not when a line that does not fall quiet keeps the command
+// back, when the write reports it failed, or when its acknowledgement came damaged or as another
+// byte. Until a handshake succeeds no command goes out; one whose command may have gone out may
+// have set the grating.
+TEST_F(HandshakeTest, SucceedsOnlyOnceItsInitialisingCommandHasGoneOutAndWasNotGarbled) {
+    const struct {
+        std::string answers;
+        bool writes;
+        bool succeeds;
+        long grating;
+    } cases[] = {
+        {"F.o", true, true, 1},   {"F..", true, true, 1},
+        {"F.!", true, false, -1}, {"F.x", true, false, -1},
+        {"F.", false, false, -1}, {"F" + std::string(100, 'x'), true, false, 0},
+    };
+    for (const auto& [answers, writes, succeeds, grating] : cases) {
+        SCOPED_TRACE(answers.substr(0, 4) + (writes ? "" : ", the write failing"));
+        const auto control = CreateAwake();
+        script = {.answers = ".o.oz."};
+        Call(control, &I::put_Grating, 0);
+        ASSERT_EQ(Call(control, &I::get_Grating), 0);
+        script = {.answers = answers, .writes = writes};
+        EXPECT_EQ(Call(control, &I::InitJYSerial), succeeds);
+        EXPECT_EQ(Call(control, &I::get_Grating), grating);
+        TakeNotes();
+        // An unanswered command might still be answered until its window has passed.
+        script = {.answers = (answers == "F.." ? ".." : ".") + "o160\r."s};
+        EXPECT_EQ(Call(control, &I::get_Wavelength), succeeds ? 1303.0 : -1.0);
+        EXPECT_EQ(TakeNotes().find('H') == std::string::npos, !succeeds);
+    }
+}
+
+// Once the line has found its device gone, the process no longer takes the spectrograph for
+// ready: the next Init, a new object beside the one that found it, and a new object once all have
+// gone open the port again and run the handshake, which wakes the spectrograph that is back.
+TEST_F(HandshakeTest, RunsTheHandshakeAgainOnceTheLineHasFoundItsDeviceGone) {
+    com::Ptr<I> control;
+    const std::pair<const char*, std::function<VARIANT_BOOL()>> ways[] = {
+        {"Init", [&] { return Call(control, &I::Init); }},
+        {"a new object beside it", [&] { return Call(Create(), &I::Init); }},
+        {"a new object after all",
+         [&] {
+             control.Reset();
+             control = Create();
+             return Call(control, &I::Init);
+         }},
+    };
+    for (const auto& [name, way] : ways) {
+        SCOPED_TRACE(name);
+        control = CreateAwake();
+        script = {.gone = true};
+        EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
+        TakeNotes();
+        script = {.answers = "F.o"};
+        EXPECT_EQ(way(), 1);
+        EXPECT_EQ(TakeNotes(), "close open(COM1,19200) " + kProbe + kInitialise);
+        script = {.answers = ".o160\r."};
+        EXPECT_EQ(Call(control, &I::get_Wavelength), 1303.0);
+        control.Reset();
+    }
+}
+
+// A handshake that opens the port anew, while another thread's query waits for the look before
+// its command, for its acknowledgement or for its line: the port is opened anew only once the
+// query has ended, since that resets what the line knows of its exchange.
+TEST_F(HandshakeTest, OpensThePortAnewOnlyBetweenTheExchangesOfOtherThreads) {
+    for (const long holdAt : {1L, 5000L, 300L}) {
+        SCOPED_TRACE(holdAt);
+        test::WriteSettings("JobinYvon", {{"Port", "COM1"}});
+        const auto control = CreateAwake();
+        test::WriteSettings("JobinYvon", {{"Port", "COM2"}});
+        TakeNotes();
+        ResetEvent(reading.get());
+        ResetEvent(closed.get());
+        script = {.answers = ".o160\r.F.o", .holdAt = holdAt};
+        auto otherThread = std::async(std::launch::async, [] {
+            const com::Apartment apartment;
+            return Call(Create(), &I::get_Wavelength);
+        });
+        EXPECT_EQ(WaitForSingleObject(reading.get(), 10 * kHold), WAIT_OBJECT_0);
+        EXPECT_EQ(Call(control, &I::InitJYSerial), 1);
+        EXPECT_EQ(otherThread.get(), 1303.0);
+        const std::string notes = TakeNotes();
+        EXPECT_EQ(notes.find("close"), notes.find("read1 ", notes.find("<0D>")) + 6) << notes;
+    }
 }
 
 }  // namespace

@@ -107,6 +107,7 @@ struct Spectrograph {
     int struck = 0;                // line errors reported
     ULONGLONG silenceEarlyBy = 0;  // µs by which a driver's wait for a byte ends before its time
     int truePolls = 0;
+    ULONGLONG moveTime = kMoveTime;
     int position = kStart;
     int target = kStart;
     ULONGLONG stillAt = 0;
@@ -184,7 +185,7 @@ struct Spectrograph {
         if (line.starts_with("F0,") && std::from_chars(line.data() + 3, end, steps).ptr == end) {
             position = Position();
             target = position + steps;
-            stillAt = now + kMoveTime;
+            stillAt = now + moveTime;
             return Answer(line, "o");
         }
         Answer(line, "b");
@@ -252,6 +253,7 @@ protected:
         device.acknowledgement.reset();
         device.noise.reset();
         device.pace = kPace;
+        device.pollAnswer.reset();
         now = std::max({now + 10'000, device.stillAt, device.gratingStillAt});
         Call(control, &I::get_Wavelength);
         device.position = device.target = kStart;
@@ -506,6 +508,42 @@ TEST_F(PaceTest, WaitsForAMoveOfOneSecondByItsPolls) {
     }
 }
 
+// A poll that hears nothing within its whole time-out once the motor has said that it moves, at
+// the second, third or tenth poll of a long move and of a grating change: its answer comes late,
+// before or after the next poll's quietening, or nothing comes any more, as when the cable is
+// pulled mid-move. That is no word of the motor: the wait goes on, and fails once the motor is
+// heard no more.
+TEST_F(PaceTest, TakesNoSilentPollForTheEndOfAMotionThatWasHeard) {
+    device.moveTime = kGratingTime;
+    for (const char poll : {'E', 'l'}) {
+        for (const int nth : {2, 3, 10}) {
+            for (const ULONGLONG late : {5200ULL, 6000ULL, kNever}) {
+                SCOPED_TRACE(late == kNever ? text::Format("%c %d, never answered", poll, nth)
+                                            : text::Format("%c %d, late by %llu", poll, nth, late));
+                if (late == kNever) {
+                    device.pollAnswer = "";
+                    device.truePolls = nth - 1;
+                } else {
+                    device.instead = Stray{{poll}, nth, late, "oq"};
+                }
+                if (poll == 'l') {
+                    Call(control, &I::put_Grating, 1);
+                    EXPECT_EQ(Call(control, &I::get_Grating), late == kNever ? -1 : 1);
+                } else {
+                    Call(control, &I::put_Wavelength, kStartNm - 1.0);
+                }
+                if (late != kNever) {
+                    EXPECT_GE(now, std::max(device.stillAt, device.gratingStillAt))
+                        << "the host went on while the motor moved";
+                }
+                EXPECT_GT(Count({poll}), static_cast<size_t>(nth))
+                    << "no poll after the silent one";
+                Reset();
+            }
+        }
+    }
+}
+
 // Stray bytes over a grating change of 30 s, at polls now and then and at two successive polls
 // twice; each costs the next poll the disturbed one's answer window. The motor tells that it
 // moves in between, and it is waited for until it stands.
@@ -603,8 +641,8 @@ TEST_F(PaceTest, TakesNothingThatCameWithALineErrorForAnAnswer) {
 }
 
 // The same at the handshake's answer and at the initialising command's acknowledgement. A damaged
-// answer is a stray one, which leaves the blank that answers it no try; the acknowledgement is not
-// examined, but what follows it has to wait until its window is over.
+// answer is a stray one, which leaves the blank that answers it no try; a damaged acknowledgement
+// fails the handshake, and the next one has to wait until the command's window is over.
 TEST_F(PaceTest, TakesNoHandshakeAnswerThatCameWithALineError) {
     for (const bool withTheByte : {false, true}) {
         SCOPED_TRACE(withTheByte ? "with the byte" : "before it");
@@ -614,8 +652,13 @@ TEST_F(PaceTest, TakesNoHandshakeAnswerThatCameWithALineError) {
         EXPECT_EQ(Count("H0\r"), 0);
 
         device.noise = {"A", 1, 0, withTheByte};
-        EXPECT_EQ(Call(control, &I::InitJYSerial), 1);
+        EXPECT_EQ(Call(control, &I::InitJYSerial), 0);
         EXPECT_FALSE(device.noise) << "it never struck";
+        EXPECT_EQ(Call(control, &I::get_Grating), -1);
+        EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
+        EXPECT_EQ(Count("H0\r"), 0);
+
+        EXPECT_EQ(Call(control, &I::InitJYSerial), 1);
         EXPECT_EQ(Call(control, &I::get_Grating), 1);
         ExpectReadings(kStartNm);
         Reset();
