@@ -73,11 +73,15 @@ std::string Lower(std::string_view text) {
 }
 
 std::string Narrow(const wchar_t* text) {
-    if (text == nullptr) return {};
-    const int length = lstrlenW(text);
-    const int size = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
+    return text == nullptr ? std::string() : Narrow(std::wstring_view(text));
+}
+
+std::string Narrow(std::wstring_view text) {
+    const int length = static_cast<int>(text.size());
+    const int size =
+        WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
     std::string result(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text, length, result.data(), size, nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, 0, text.data(), length, result.data(), size, nullptr, nullptr);
     return result;
 }
 

@@ -18,7 +18,10 @@ std::string Upper(std::string_view text);
 std::string Lower(std::string_view text);
 
 // Null is the empty text.
+// Up to the first NUL.
 std::string Narrow(const wchar_t* text);
+// All of it, NULs included.
+std::string Narrow(std::wstring_view text);
 std::wstring Widen(std::string_view text);
 
 // As printf, but with a decimal point whatever locale the host has set. Knows the conversions

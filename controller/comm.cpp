@@ -94,11 +94,13 @@ DCB WithLineSettings(DCB settings, int baud, bool rtsHandshake) {
 
 // What no line of text holds: a NUL, a control character other than white space, or a byte above
 // 0x7E. The box sends only plain text, so such a byte is noise on the line.
+bool IsText(char byte) {
+    const auto code = static_cast<unsigned char>(byte);
+    return (code >= 0x20 && code <= 0x7E) || text::IsSpace(byte);
+}
+
 bool HoldsOnlyText(std::string_view line) {
-    return std::ranges::all_of(line, [](char byte) {
-        const auto code = static_cast<unsigned char>(byte);
-        return (code >= 0x20 && code <= 0x7E) || text::IsSpace(byte);
-    });
+    return std::ranges::all_of(line, IsText);
 }
 
 struct Completion {
@@ -320,6 +322,10 @@ CComm::Heard CComm::ReadUntilCarriageReturn(std::string& stored, int timeout, in
         if (stored.empty() && text::IsSpace(byte)) continue;
         if (byte == '\r') return Heard::kAll;
         stored += byte;
+        if (noise_ == Noise::kEndsLine && !IsText(byte)) {
+            state_ = kReadFailed;
+            return Heard::kBroken;
+        }
         if (stored.size() == 1 && restTimeout != timeout) SetTimeouts(restTimeout);
     }
     return Heard::kAll;
@@ -331,7 +337,9 @@ CComm::Block CComm::ReadBlock(std::span<char> block, int timeout) {
     state_ = kNoError;
     SetTimeouts(timeout);
     Block delivery = ReadBuffered(block);
-    if (delivery.heard != Heard::kAll || delivery.count == 0) {
+    // A block that came short was ended by its time-out or a line error, however few bytes it
+    // lacks, and a reader cannot tell that from the bytes: their place is left as it was.
+    if (delivery.heard != Heard::kAll || delivery.count == 0 || delivery.count < block.size()) {
         state_ = kReadFailed;
     } else if (!CheckErrors()) {
         // The damage came after these bytes, but it is the reader's to hear of it: the byte that
@@ -375,7 +383,11 @@ bool CComm::SendEcho(const std::string& command) {
     const std::lock_guard lock(lock_);
     if (!WriteString(command)) return false;
     std::string echoed(command.size(), '\0');
-    echoed.resize(ReadBlock(echoed, kEchoTimeout).count);
+    const Block echo = ReadBlock(echoed, kEchoTimeout);
+    // Bytes that the driver flagged may stand where others were lost, and a device that failed
+    // has shown nothing; the caller finds the failed read in the state.
+    if (echo.heard == Heard::kLineError || echo.heard == Heard::kDeviceFailed) return false;
+    echoed.resize(echo.count);
     if (echoed.empty()) return false;
     if (command.starts_with(echoed)) return true;
     RejectEcho(command);
@@ -411,23 +423,59 @@ bool CComm::BringInStep() {
     return false;
 }
 
+CComm::Heard CComm::AwaitOwedAnswer() {
+    const std::lock_guard lock(lock_);
+    if (!device_) {
+        owedUntil_.reset();
+        return Heard::kDeviceFailed;
+    }
+    int lineErrors = 0;
+    bool heard = false;
+    const bool inStep = DropOwed(lineErrors, heard);
+    owedUntil_.reset();
+    if (!inStep) {
+        disturbed_ = true;
+        state_ = kReadFailed;
+        return lineErrors > 0 ? Heard::kLineError : Heard::kDeviceFailed;
+    }
+    if (!heard) return Heard::kSilence;
+    disturbed_ = true;  // the rest of what came may still be under way
+    return lineErrors > 0 ? Heard::kLineError : Heard::kAll;
+}
+
+namespace {
+
+// Whether the line may still come in step after a read that dropped what came. A device that
+// reports a line error at every read comes back at once, so those reads are counted.
+bool Tolerable(CComm::Heard heard, int& lineErrors) {
+    return heard != CComm::Heard::kDeviceFailed &&
+           (heard != CComm::Heard::kLineError || ++lineErrors <= kMostLineErrors);
+}
+
+}  // namespace
+
+// All that comes before the window of an owed answer has passed is taken for that answer.
+bool CComm::DropOwed(int& lineErrors, bool& heard) {
+    for (DWORD left = 0; owedUntil_ && (left = TimeLeft(owedUntil_)) > 0;) {
+        const Heard dropped = DropIncoming(static_cast<int>(left));
+        if (dropped != Heard::kSilence) heard = true;
+        if (!Tolerable(dropped, lineErrors)) return false;
+    }
+    return true;
+}
+
 // A pause tells nothing while an answer may still come: a box that takes its time may send the
 // whole of it after any pause, and it would then pass for the next command's. So all that comes
 // before the window has passed is taken, and only then is the line asked for quiet.
 bool CComm::Quieten() {
     int lineErrors = 0;
-    const auto dropped = [&](Heard heard) {
-        return heard != Heard::kDeviceFailed &&
-               (heard != Heard::kLineError || ++lineErrors <= kMostLineErrors);
-    };
-    for (DWORD left = 0; owedUntil_ && (left = TimeLeft(owedUntil_)) > 0;) {
-        if (!dropped(DropIncoming(static_cast<int>(left)))) return false;
-    }
+    bool heard = false;
+    if (!DropOwed(lineErrors, heard)) return false;
     const ULONGLONG deadline = GetTickCount64() + kLongestQuietening;
     while (TimeLeft(deadline) >= kQuietTime) {
-        const Heard heard = DropIncoming(kQuietTime);
-        if (heard == Heard::kSilence) return true;
-        if (!dropped(heard)) return false;
+        const Heard dropped = DropIncoming(kQuietTime);
+        if (dropped == Heard::kSilence) return true;
+        if (!Tolerable(dropped, lineErrors)) return false;
     }
     return false;
 }

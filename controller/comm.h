@@ -16,8 +16,16 @@ class CComm {
 public:
     enum State : long { kNoError = 0, kReadFailed = 1, kWriteFailed = 2, kTimeoutRefused = 6 };
 
+    // What a line read does with a byte that no line of text holds.
+    enum class Noise {
+        kReadOn,    // reads on up to the CR: a plain port hands on what came
+        kEndsLine,  // ends the line there, broken, and leaves what follows unread, so that noise
+                    // that keeps coming cannot hold a read for long
+    };
+
     // The source position names this port in the log.
-    CComm(const char* file, int line) : log_("CComm", file, line) {}
+    CComm(const char* file, int line, Noise noise = Noise::kReadOn)
+        : log_("CComm", file, line), noise_(noise) {}
     ~CComm() { CloseDevice(); }
 
     bool Open(const std::string& name, int baud, bool rtsHandshake);
@@ -67,7 +75,8 @@ public:
     // or why none was read; without a whole reply the state tells a failed read, also after
     // silence.
     Heard SendWaitReply(const std::string& command, std::string& reply, bool echo, int timeout);
-    // What comes back must be the command or its beginning.
+    // What comes back must be the command or its beginning, and must have come without a line
+    // error.
     bool SendEcho(const std::string& command);
 
     // For a device whose answers may come late, and would then pass for the answer to the next
@@ -77,6 +86,13 @@ public:
     // Something came that answers nothing, or an answer came damaged: the line has to fall quiet
     // before the next command. A Clear, which waits and drops all that came, settles it.
     void Disturb() { disturbed_ = true; }
+    // An answer that its reader found broken, though each of its reads went well.
+    void FailRead() { state_ = kReadFailed; }
+    // Waits out the window of an answer that is owed and drops all that comes in it; the line then
+    // owes nothing. kSilence when nothing at all came, so that the box was truly silent; kAll when
+    // something came, which leaves the line to fall quiet before the next command; otherwise the
+    // failure of a read.
+    Heard AwaitOwedAnswer();
     // Readies the line for a command: drops all that comes until the window of an answer that is
     // owed has passed, and then all until the line has been quiet for a while. When nothing is
     // owed and nothing but white space waits, it only looks. False, with a failed read in the
@@ -119,6 +135,7 @@ private:
     bool SomethingWaits();
     Heard DropIncoming(int timeout);
     bool Quieten();
+    bool DropOwed(int& lineErrors, bool& heard);
     // False on a condition that is not tolerated; every condition is logged all the same.
     bool CheckErrors(COMSTAT* status = nullptr, DWORD tolerated = 0);
     LineReport TakeLineReport();
@@ -128,6 +145,7 @@ private:
     void RejectEcho(const std::string& command);
 
     CLogScope log_;
+    const Noise noise_;
     com::Handle device_;
     com::Handle writeEvent_;
     com::Handle readEvent_;

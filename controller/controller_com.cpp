@@ -11,6 +11,9 @@ namespace {
 
 constexpr int kReplyTimeout = 1000;
 constexpr int kFurtherLineTimeout = 100;
+// Far more lines than any answer holds: the regulators' report, the longest, has about ten. A box
+// that sends more without its "OK" is taken for one that has lost its way.
+constexpr int kMostAnswerLines = 100;
 constexpr int kNoTimeout = 0;
 // A box that is busy may answer a command seconds after the exchange gave up on it; answers have
 // been seen 8 s after their time-out. Whatever it sends within this time after an exchange that
@@ -87,11 +90,20 @@ bool Mentions(const std::string& reply, std::string_view lowerCaseWord) {
 
 enum class ScanPoll { kRunning, kEnded, kSilent, kUnknown };
 
+// A poll that heard nothing in time may still be answered. Only a box that sends nothing until its
+// answer could no longer come has been silent; what comes meanwhile is too late to be read, but
+// shows that the box was heard, and not whole.
+bool StaysSilent() {
+    return LinkPort.AwaitOwedAnswer() == Heard::kSilence;
+}
+
 // Only a whole reply tells; a box that stays silent is taken at its silence. Anything else, a
-// reply cut short, an echo that failed or a line error, leaves it unknown whether a scan runs.
+// reply cut short or late, an echo that failed or a line error, leaves it unknown whether a scan
+// runs.
 ScanPoll PollScan() {
     const Reply reply = Exchange("XSTX", kReplyTimeout);
-    if (reply.heard == Heard::kSilence) return ScanPoll::kSilent;
+    if (reply.heard == Heard::kSilence)
+        return StaysSilent() ? ScanPoll::kSilent : ScanPoll::kUnknown;
     if (reply.heard != Heard::kAll) return ScanPoll::kUnknown;
     return Mentions(reply.text, "status=scan") ? ScanPoll::kRunning : ScanPoll::kEnded;
 }
@@ -134,14 +146,20 @@ std::string CControllerCom::SendWaitReply(const std::string& text, int timeout) 
 }
 
 // Silence after a line ends the answer; a further line that does not come whole, or a broken
-// one, empties it.
+// one, empties it, and so does a line beyond the most that an answer holds.
 std::string CControllerCom::SendWaitMultiline(const std::string& command, int timeout) {
     const LinkHold hold;
     if (LinkOffline) return {};
     const Reply first = Exchange(command, timeout);
     if (first.heard != Heard::kAll) return {};
     std::string answer = first.text;
+    int lines = 1;
     for (std::string line; !text::EqualsNoCase(line, "OK");) {
+        if (lines++ == kMostAnswerLines) {
+            LinkPort.FailRead();
+            LinkPort.Disturb();  // the rest follows at once
+            return {};
+        }
         const Heard heard = LinkPort.ReadLine(line, kFurtherLineTimeout);
         if (heard == Heard::kSilence) break;
         if (heard != Heard::kAll) {
@@ -156,7 +174,8 @@ std::string CControllerCom::SendWaitMultiline(const std::string& command, int ti
 std::string CControllerCom::Receive(int timeout) {
     const LinkHold hold;
     std::string line;
-    LinkPort.ReadLine(line, timeout);
+    // What follows a byte that broke the line is left to the line's next command to drop.
+    if (LinkPort.ReadLine(line, timeout) == Heard::kBroken) LinkPort.Disturb();
     return line;
 }
 

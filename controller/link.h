@@ -6,7 +6,8 @@
 
 #include "controller/comm.h"
 
-inline CComm LinkPort(__FILE__, __LINE__);
+// The box sends only text, so a byte that is no text is noise, and ends the line that it is in.
+inline CComm LinkPort(__FILE__, __LINE__, CComm::Noise::kEndsLine);
 
 // Held by every operation on the link, and always taken before the port's own lock.
 inline std::recursive_mutex LinkLock;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <numeric>
 
 #include "clib/com/call.h"
@@ -40,16 +39,12 @@ std::optional<uint32_t> ReceiveWord(const com::Ptr<IController>& link) {
 
 // The checksum alone cannot expose a short read. When the rest of the payload still follows, its
 // next channel is taken for the checksum, and on a flat dark level that equals the sum of the one
-// before. The link does not count the bytes, but it stops short only on a line error or at the
-// time-out, and then leaves zeros at the end.
+// before. The bytes do not show it either, as those that did not come are left at 0; but a block
+// read that ended before all its bytes had come, by its time-out or a line error, leaves a failed
+// read in the link's state. How long the read took tells nothing: a driver may end it early.
 bool ReceiveWhole(const com::Ptr<IController>& link, std::span<uint8_t> bytes) {
-    using Clock = std::chrono::steady_clock;
     const int timeout = static_cast<int>(bytes.size()) * kTimeoutPerByte;
-    // The driver's clock is coarser than ours, so its time-out may come a little early.
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout - timeout / 10);
-    if (!ReceiveBytes(link, bytes, timeout)) return false;
-    return bytes.back() != 0 ||
-           (Clock::now() < deadline && com::Call(link, &IController::State) == 0);
+    return ReceiveBytes(link, bytes, timeout) && com::Call(link, &IController::State) == 0;
 }
 
 std::optional<Bytes> ReceivePayload(const com::Ptr<IController>& link, size_t length) {

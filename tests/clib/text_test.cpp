@@ -4,10 +4,22 @@
 #include <clocale>
 #include <cmath>
 
+#include "clib/com/bstr.h"
 #include "clib/number.h"
 #include "tests/support/fixture.h"
 
 namespace {
+
+using namespace std::string_literals;
+
+// A text goes into a BSTR and comes back whole: a NUL and what follows it are part of it.
+TEST(Text, ABstrHoldsAllOfItsText) {
+    for (const std::string& text : {""s, "Port=2D\0B5"s, "\0"s, "\xe4\0"s}) {
+        const com::Bstr bstr(text);
+        EXPECT_EQ(SysStringLen(bstr.Get()), text.size());
+        EXPECT_EQ(bstr.Text(), text);
+    }
+}
 
 TEST(Text, NumbersIgnoreTheHostsLocale) {
     ASSERT_NE(std::setlocale(LC_ALL, "German"), nullptr);

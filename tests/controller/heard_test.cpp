@@ -32,6 +32,8 @@ struct Poll {
     long ready;
     long state;
     Way way = kScripted;
+    std::string late = {};  // follows the bytes after a pause
+    std::chrono::milliseconds lateBy{};
 };
 
 class HeardTest : public test::ControllerTable<Poll> {
@@ -95,7 +97,7 @@ TEST_P(HeardTest, StateIsZeroOnlyAfterAWholeReply) {
     const Poll& poll = GetParam();
     if (poll.way != Poll::kWriteFault && poll.way != Poll::kChatter &&
         poll.way != Poll::kGoneBefore) {
-        box.ExpectBytes({{"XSTX\r", poll.bytes}});
+        box.ExpectBytes({{"XSTX\r", poll.bytes, poll.late, poll.lateBy}});
     }
     EXPECT_EQ(PollAsGiven(), poll.ready);
     EXPECT_EQ(State(), poll.state);
@@ -130,6 +132,12 @@ const Poll kPolls[] = {
     {"LineNotQuiet", "", 0, 1, Poll::kChatter},
     {"DeviceGoneInTheReply", "XSTX\rStatus=", 0, 1, Poll::kGoneInTheReply},
     {"PortLetGoAfterALoss", "", 0, 2, Poll::kGoneBefore},
+    // Heard, but too late to be read: no silence.
+    {"ReplyLateBy1100ms", "XSTX\r", 0, 1, Poll::kScripted, "Status=Scan\r", 1100ms},
+    {"ReplyLateBy8s", "XSTX\r", 0, 1, Poll::kScripted, "Status=Scan\r", 8s},
+    {"PollLateBy1100ms", "", 0, 1, Poll::kScripted, "XSTX\rStatus=Scan\r", 1100ms},
+    {"PollLateBy8s", "", 0, 1, Poll::kScripted, "XSTX\rStatus=Scan\r", 8s},
+    {"OnlyStrayBytesLate", "XSTX\r", 0, 1, Poll::kScripted, "\xff\xff", 3s},
 };
 
 INSTANTIATE_TEST_SUITE_P(EachWay, HeardTest, testing::ValuesIn(kPolls), test::NameOf<Poll>);
@@ -177,5 +185,120 @@ const Hit kHits[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EachByte, LineErrorTest, testing::ValuesIn(kHits), test::NameOf<Hit>);
+
+struct Trickle {
+    enum Step { kPoll, kFurtherLine, kMotorsLine, kReceived };
+    const char* name;
+    Step step;
+    std::vector<test::Exchange> before;  // then the noise comes, a byte at a time
+    char noise;
+    std::chrono::milliseconds period;  // within the time-out of the line's read
+    std::string given;
+};
+
+class NoiseTest : public test::ControllerTable<Trickle> {
+protected:
+    std::string Run() {
+        switch (GetParam().step) {
+            case Trickle::kPoll:
+                return std::to_string(Call(link, &IController::IsScanReady));
+            case Trickle::kFurtherLine:
+                return AskLines("XSTA");
+            case Trickle::kMotorsLine:
+                return std::to_string(Call(link, &IController::WaitReady));
+            default:
+                return Call(link, &IController::Receive, 1000);
+        }
+    }
+};
+
+// Noise that keeps coming, each byte within the time-out of the one before, would hold a read that
+// waits for its CR as long as it lasts. The first byte that is no text ends the line, broken, so
+// the step is over while the noise still comes.
+TEST_P(NoiseTest, EndsTheLineAtItsFirstByte) {
+    const Trickle& trickle = GetParam();
+    const auto longest = static_cast<int>(15s / trickle.period);
+    if (trickle.step == Trickle::kReceived) box.Say("Port=2D");
+    box.ExpectBytes(trickle.before);
+    std::atomic<bool> over = false;
+    int sent = 0;
+    std::thread noise([&] {
+        box.AwaitExpected();
+        for (; sent < longest && !over; ++sent) {
+            box.Say({&trickle.noise, 1});
+            std::this_thread::sleep_for(trickle.period);
+        }
+    });
+    const std::string given = Run();
+    over = true;
+    noise.join();
+    EXPECT_LT(sent, longest) << "the step waited for the noise to end";
+    EXPECT_EQ(given, trickle.given);
+    EXPECT_EQ(State(), 1);
+    box.Verify();
+    ExpectWorkingLink();
+}
+
+const Trickle kTrickles[] = {
+    {"InThePollsEcho", Trickle::kPoll, {{"XSTX\r", "XS"}}, '\x01', 250ms, "0"},
+    {"InThePollsReply", Trickle::kPoll, {{"XSTX\r", "XSTX\rStatus="}}, '\xff', 250ms, "0"},
+    {"InAFurtherLine", Trickle::kFurtherLine, {{"XSTA\r", "XSTA\rSTATE\rID"}}, '\0', 40ms, ""},
+    {"InTheLineAfterMoving",
+     Trickle::kMotorsLine,
+     {{"XSTX\r", "XSTX\rStatus=Idle\r"}, {"XSTP 1\r", "XSTP 1\rMoving\rO"}},
+     '\x1b',
+     250ms,
+     "0"},
+    {"InALineReceived", Trickle::kReceived, {}, '\xfe', 250ms, "Port=2D\xfe"},
+    {"ANulInALineReceived", Trickle::kReceived, {}, '\0', 250ms, std::string("Port=2D\0", 8)},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachStep, NoiseTest, testing::ValuesIn(kTrickles), test::NameOf<Trickle>);
+
+struct LongAnswer {
+    const char* name;
+    int lines;     // before the "OK", which is one more
+    bool endless;  // then lines keep coming, without an "OK"
+    long busy;
+};
+
+class LongAnswerTest : public test::ControllerTable<LongAnswer> {};
+
+// An answer that never ends would hold the link for ever. One with more lines than any answer
+// holds is broken, and the line out of step; a long one within the bound is whole.
+TEST_P(LongAnswerTest, HasABound) {
+    constexpr int kMostLines = 100;
+    constexpr int kLongestStream = 500;
+    const LongAnswer& answer = GetParam();
+    std::string lines = "XSTA\r";
+    for (int n = 0; n < answer.lines; ++n) lines += "IDLE " + std::to_string(n) + '\r';
+    if (!answer.endless) lines += "OK\r";
+    box.ExpectBytes({{"XSTA\r", lines}});
+    std::atomic<bool> over = false;
+    int streamed = 0;
+    std::thread stream([&] {
+        box.AwaitExpected();
+        for (; answer.endless && streamed < kLongestStream && !over; ++streamed) {
+            box.Say("IDLE\r");
+            Sleep(20);
+        }
+    });
+    EXPECT_EQ(Call(link, &IController::Busy), answer.busy);
+    over = true;
+    stream.join();
+    EXPECT_EQ(State(), answer.lines + 1 > kMostLines || answer.endless ? 1 : 0);
+    box.Verify();
+    ExpectWorkingLink();
+}
+
+const LongAnswer kLongAnswers[] = {
+    {"AReportOfTenLines", 9, false, 0},
+    {"AsLongAsAnAnswerMayBe", 99, false, 0},
+    {"OneLineTooMany", 100, false, 1},
+    {"LinesWithoutEnd", 1, true, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Each, LongAnswerTest, testing::ValuesIn(kLongAnswers),
+                         test::NameOf<LongAnswer>);
 
 }  // namespace

@@ -109,9 +109,20 @@ std::vector<PollCase> LatePolls() {
     const auto late = [](const std::string& bytes, milliseconds by) {
         return test::Exchange{bytes.substr(0, bytes.find('\r') + 1), "", bytes, by};
     };
+    // A late first poll was heard, though not in time: the wait asks again.
+    const auto lateReply = [](const std::string& bytes, milliseconds by) {
+        return test::Exchange{"XSTX\r", "XSTX\r", bytes, by};
+    };
+    for (const milliseconds by : {1100ms, 4000ms, 8000ms}) {
+        const std::string after = std::to_string(by.count()) + "ms";
+        cases.push_back({"FirstPollOfARunningScanLateBy" + after,
+                         {late(kScanning.response, by), kScanning, kIdle}});
+        cases.push_back({"FirstReplyOfARunningScanLateBy" + after,
+                         {lateReply("Status=Scan\r", by), kScanning, kIdle}});
+    }
     for (const milliseconds by : {1100ms, 8000ms}) {
         const std::string after = std::to_string(by.count()) + "ms";
-        cases.push_back({"FirstPollLateBy" + after, {late(kIdle.response, by), kStopped}});
+        cases.push_back({"FirstPollLateBy" + after, {late(kIdle.response, by), kIdle, kStopped}});
         cases.push_back({"CutPollWithItsRestLateBy" + after,
                          {{"XSTX\r", kCut, "ExpT=60\r", by}, kIdle, kStopped}});
         cases.push_back({"MotorsLateBy" + after, {kIdle, late(kStopped.response, by)}});

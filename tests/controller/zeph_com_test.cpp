@@ -211,4 +211,46 @@ TEST_F(ZephComTest, LineErrorsAreLoggedAndFailTheTransfer) {
     EXPECT_EQ(Call(port, &IZephCom::Read, 0), "bc");
 }
 
+// The driver reports damage with the byte that follows it, so an echo that came with a line error
+// may hold a byte where another was lost: it is no echo, however well it matches.
+TEST_F(ZephComTest, AnEchoWithALineErrorIsNone) {
+    const test::Intercept seam(kServer, "ClearCommError", ReportLineErrors);
+    ASSERT_TRUE(Open());
+    const struct {
+        const char* name;
+        std::string request;
+        std::string response;
+        std::function<std::string()> echoed;
+        std::string whole;
+    } cases[] = {
+        {"Send", "XNXT\r", "XNXT\r", [&] { return std::to_string(Send("XNXT\r", VARIANT_TRUE)); },
+         "1"},
+        {"SendChar", "A", "A",
+         [&] { return std::to_string(Call(port, &IZephCom::SendChar, 'A', VARIANT_TRUE)); }, "1"},
+        {"SendWaitReply", "o\r", "o\r12\r",
+         [&] { return Call(port, &IZephCom::SendWaitReply, "o\r", 1000); }, "12"},
+    };
+    for (const auto& [name, request, response, echoed, whole] : cases) {
+        SCOPED_TRACE(name);
+        for (const bool damaged : {false, true}) {
+            device.ExpectBytes({{request, response}});
+            // The look after the write, the one before the read and the one after it.
+            if (damaged) comingLineErrors = {0, 0, CE_FRAME};
+            EXPECT_EQ(echoed(), damaged ? (whole == "1" ? "0" : "") : whole);
+            device.AwaitExpected();
+            Call(port, &IZephCom::Read, 100);  // what the reply left
+        }
+    }
+}
+
+// A line is handed on as it came, a NUL and what follows it included.
+TEST_F(ZephComTest, HandsOnAllOfALine) {
+    ASSERT_TRUE(Open());
+    const std::string line = "Port=2D\0B5"s;
+    device.ExpectBytes({{"XOPR", "XOPR" + line + '\r'}});
+    EXPECT_EQ(Call(port, &IZephCom::SendWaitReply, "XOPR", 1000), line);
+    device.Say(line + '\r');
+    EXPECT_EQ(Call(port, &IZephCom::Read, 1000), line);
+}
+
 }  // namespace

@@ -145,10 +145,13 @@ TEST_F(ReadoutTest, ACancelEndsItBeforeTheNextRequest) {
     ExpectBothLocksFree();
 }
 
-// Ends the read of a payload early, and sends more if the host then waits for a checksum.
+// Ends the read of a payload early, and sends more if the host then waits for a checksum. The
+// payload's read may also be given bytes as it begins, and be ended by the driver well before its
+// time-out, as a driver whose clock ticks coarsely may.
 struct Interruption {
     static constexpr DWORD kPayloadTimeout = 80;
     static constexpr DWORD kWordTimeout = 500;
+    static constexpr DWORD kEarlyEnd = 10;
 
     static BOOL WINAPI SetTimeouts(HANDLE port, COMMTIMEOUTS* timeouts) {
         const DWORD timeout = timeouts->ReadTotalTimeoutConstant;
@@ -157,7 +160,12 @@ struct Interruption {
             if (timeout == kWordTimeout) send();
         }
         inPayload = timeout == kPayloadTimeout;
-        return SetCommTimeouts(port, timeouts);
+        COMMTIMEOUTS set = *timeouts;
+        if (inPayload) {
+            std::exchange(sendFirst, [] {})();
+            if (std::exchange(endEarly, false)) set.ReadTotalTimeoutConstant = kEarlyEnd;
+        }
+        return SetCommTimeouts(port, &set);
     }
     static BOOL WINAPI ClearError(HANDLE port, DWORD* errors, COMSTAT* status) {
         const BOOL cleared = ClearCommError(port, errors, status);
@@ -167,7 +175,9 @@ struct Interruption {
 
     static inline bool inPayload = false;
     static inline DWORD lineError = 0;
-    static inline std::function<void()> sendRest;
+    static inline std::function<void()> sendRest = [] {};
+    static inline std::function<void()> sendFirst = [] {};
+    static inline bool endEarly = false;
 };
 
 TEST_F(ReadoutTest, TheLateRestOfAPayloadIsNotTakenForItsChecksum) {
@@ -181,6 +191,38 @@ TEST_F(ReadoutTest, TheLateRestOfAPayloadIsNotTakenForItsChecksum) {
         Interruption::sendRest = [&] { box.Say(flat.substr(8)); };
         ExpectScanOf(2);
         ExpectRequest("XBIN", flat.substr(0, 8));
+        ExpectRequest("XREP", flat);
+        ExpectRecording({100, 100});
+    }
+}
+
+// Neither the bytes of a block nor the time that its read took tell that it came short: the
+// missing bytes are left at 0, and a driver may end a read early. Here the second channel is the
+// sum of the first, so once it is taken for the checksum, a cut block would pass it. A block that
+// came whole with a line error is no good block either.
+TEST_F(ReadoutTest, OnlyTheLinksStateTellsAWholeBlock) {
+    const test::Intercept timeouts("KorvexController.dll", "SetCommTimeouts",
+                                   Interruption::SetTimeouts);
+    const test::Intercept errors("KorvexController.dll", "ClearCommError",
+                                 Interruption::ClearError);
+    const std::string flat = Frame({100, 100});
+    const struct {
+        const char* name;
+        bool endsEarly;
+        DWORD lineError;
+    } cases[] = {{"a read ended early", true, 0}, {"a block with a line error", false, CE_FRAME}};
+    for (const auto& [name, endsEarly, lineError] : cases) {
+        SCOPED_TRACE(name);
+        ExpectScanOf(2);
+        if (endsEarly) {
+            Interruption::endEarly = true;
+            Interruption::sendFirst = [&] { box.Say(flat.substr(4, 4)); };
+            Interruption::sendRest = [&] { box.Say(flat.substr(8)); };
+            ExpectRequest("XBIN", flat.substr(0, 4));
+        } else {
+            Interruption::lineError = lineError;
+            ExpectRequest("XBIN", flat);
+        }
         ExpectRequest("XREP", flat);
         ExpectRecording({100, 100});
     }
