@@ -1,6 +1,8 @@
 #include "sim/controller_box.h"
 
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <sstream>
 
 #include "clib/text.h"
@@ -41,23 +43,97 @@ ControllerBox::ControllerBox(std::vector<BoxUnit*> units)
     : units_(std::move(units)),
       end_(Cable::kController, [this](std::string_view bytes) { OnBytes(bytes); }) {}
 
+// A late part still to come is dropped, as the cable goes with the box.
+ControllerBox::~ControllerBox() {
+    std::jthread lateWriter;
+    {
+        const std::lock_guard lock(StateMutex());
+        closing_ = true;
+        lateWriter = std::move(lateWriter_);
+    }
+}
+
 std::vector<std::string> ControllerBox::TakeCommands() {
     const std::lock_guard lock(StateMutex());
     return std::exchange(commands_, {});
 }
 
+void ControllerBox::Fault(LineFault fault) {
+    const std::lock_guard lock(StateMutex());
+    fault_ = fault;
+}
+
+void ControllerBox::FallSilent(bool silent) {
+    const std::lock_guard lock(StateMutex());
+    silent_ = silent;
+    line_.clear();
+}
+
 void ControllerBox::OnBytes(std::string_view bytes) {
-    std::string output;
-    for (const char byte : bytes) {
-        output += byte;
-        if (byte == '\r') {
-            output += Answer(std::exchange(line_, {}));
-        } else {
-            line_ += byte;
-        }
-    }
+    const std::string output = Respond(bytes);
     bytesSent_ += output.size();
     end_.Write(output);
+}
+
+// A line that is to meet a fault is echoed only once it is whole, so that its echo can go wrong.
+std::string ControllerBox::Respond(std::string_view bytes) {
+    const std::lock_guard lock(StateMutex());
+    if (silent_) return "";
+    std::string output;
+    for (const char byte : bytes) {
+        const bool faulted = fault_.kind != LineFault::Kind::kNone;
+        if (!faulted) output += byte;  // the echo, as each byte comes
+        if (byte != '\r') {
+            line_ += byte;
+            continue;
+        }
+        const std::string line = std::exchange(line_, {});
+        if (!faulted) {
+            output += Answer(line);
+        } else if (text::Trim(line).empty()) {
+            output += line + byte;  // it asks nothing, so it is not the command meant
+        } else {
+            output += Mishandle(line, std::exchange(fault_, {}));
+        }
+    }
+    return output;
+}
+
+// What goes out at once; a late part goes on its way from here.
+std::string ControllerBox::Mishandle(const std::string& line, LineFault fault) {
+    std::string echo = line + '\r';
+    const std::string reply = Answer(line);
+    switch (fault.kind) {
+        case LineFault::Kind::kUnanswered:
+            return "";
+        case LineFault::Kind::kSilentReply:
+            return echo;
+        case LineFault::Kind::kCutReply:
+            SayLater(reply.substr(reply.size() / 2), fault.late);
+            return echo + reply.substr(0, reply.size() / 2);
+        case LineFault::Kind::kWrongEcho:
+            echo.front() ^= 1;
+            return echo + reply;
+        case LineFault::Kind::kLateAnswer:
+            SayLater(echo + reply, fault.late);
+            return "";
+        case LineFault::Kind::kNone:
+            break;
+    }
+    return echo + reply;
+}
+
+void ControllerBox::SayLater(std::string bytes, std::chrono::milliseconds pause) {
+    if (closing_) return;
+    lateDue_ = Clock::now() + pause;
+    lateWriter_ = std::jthread([this, bytes = std::move(bytes), pause](std::stop_token stop) {
+        std::mutex mutex;
+        std::unique_lock lock(mutex);
+        std::condition_variable_any().wait_for(lock, stop, pause, [] { return false; });
+        if (stop.stop_requested()) return;
+        bytesSent_ += bytes.size();
+        end_.Write(bytes);
+    });
 }
 
 std::string ControllerBox::Answer(const std::string& line) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sim/box_unit.h"
@@ -9,12 +12,30 @@
 
 namespace sim {
 
+// How the box mishandles one command line, so that a run can see what the link makes of it. The
+// box still carries the command out; only what it sends back goes wrong.
+struct LineFault {
+    enum class Kind {
+        kNone,
+        kUnanswered,   // sends nothing back
+        kSilentReply,  // echoes the command and then says nothing
+        kCutReply,     // echoes it and sends the first half of its reply; the rest follows `late`
+        kWrongEcho,    // garbles one byte of the echo and then replies as usual
+        kLateAnswer,   // sends the echo and the reply together, `late` after the command came
+    };
+    Kind kind = Kind::kNone;
+    std::chrono::milliseconds late{};
+};
+
 // The simulated controller box: it echoes every byte and answers each line that ends in CR. It
 // serves the link's own commands itself and hands the others to its units.
 class SIM_API ControllerBox {
 public:
+    using Clock = std::chrono::steady_clock;
+
     // The units outlive the box.
     explicit ControllerBox(std::vector<BoxUnit*> units);
+    ~ControllerBox();
 
     void Pace(int baud) { end_.Pace(baud); }
     size_t BytesSent() const { return bytesSent_; }
@@ -22,14 +43,30 @@ public:
     // The lines received since the last call, empty ones left out.
     std::vector<std::string> TakeCommands();
 
+    // The next command line meets the fault; those after it are answered as usual. One late part
+    // is under way at a time: a new one takes the place of one that has not gone out yet.
+    void Fault(LineFault fault);
+    // While silent the box takes in nothing and sends nothing, as one that has lost its power.
+    void FallSilent(bool silent);
+    // When the late part of the last faulted answer went out, or is to go out.
+    Clock::time_point LateBytesDue() const { return lateDue_; }
+
 private:
     void OnBytes(std::string_view bytes);
+    std::string Respond(std::string_view bytes);
     std::string Answer(const std::string& line);
+    std::string Mishandle(const std::string& line, LineFault fault);
+    void SayLater(std::string bytes, std::chrono::milliseconds pause);
 
     std::vector<BoxUnit*> units_;
     std::string line_;
     std::vector<std::string> commands_;
     std::atomic<size_t> bytesSent_ = 0;
+    LineFault fault_;
+    bool silent_ = false;
+    bool closing_ = false;
+    std::atomic<Clock::time_point> lateDue_{};
+    std::jthread lateWriter_;
     DeviceEnd end_;
 };
 
