@@ -1,8 +1,6 @@
 #include "sim/controller_box.h"
 
-#include <condition_variable>
 #include <map>
-#include <mutex>
 #include <sstream>
 
 #include "clib/text.h"
@@ -43,16 +41,6 @@ ControllerBox::ControllerBox(std::vector<BoxUnit*> units)
     : units_(std::move(units)),
       end_(Cable::kController, [this](std::string_view bytes) { OnBytes(bytes); }) {}
 
-// A late part still to come is dropped, as the cable goes with the box.
-ControllerBox::~ControllerBox() {
-    std::jthread lateWriter;
-    {
-        const std::lock_guard lock(StateMutex());
-        closing_ = true;
-        lateWriter = std::move(lateWriter_);
-    }
-}
-
 std::vector<std::string> ControllerBox::TakeCommands() {
     const std::lock_guard lock(StateMutex());
     return std::exchange(commands_, {});
@@ -73,6 +61,16 @@ void ControllerBox::OnBytes(std::string_view bytes) {
     const std::string output = Respond(bytes);
     bytesSent_ += output.size();
     end_.Write(output);
+    // Only now, or what goes out at once would wait behind it.
+    const LateBytes later = TakeLater();
+    if (later.bytes.empty()) return;
+    bytesSent_ += later.bytes.size();
+    end_.WriteLater(later);
+}
+
+LateBytes ControllerBox::TakeLater() {
+    const std::lock_guard lock(StateMutex());
+    return std::exchange(later_, {});
 }
 
 // A line that is to meet a fault is echoed only once it is whole, so that its echo can go wrong.
@@ -99,7 +97,7 @@ std::string ControllerBox::Respond(std::string_view bytes) {
     return output;
 }
 
-// What goes out at once; a late part goes on its way from here.
+// What goes out at once; a late part is left in `later_`.
 std::string ControllerBox::Mishandle(const std::string& line, LineFault fault) {
     std::string echo = line + '\r';
     const std::string reply = Answer(line);
@@ -109,31 +107,18 @@ std::string ControllerBox::Mishandle(const std::string& line, LineFault fault) {
         case LineFault::Kind::kSilentReply:
             return echo;
         case LineFault::Kind::kCutReply:
-            SayLater(reply.substr(reply.size() / 2), fault.late);
+            later_ = {reply.substr(reply.size() / 2), fault.late};
             return echo + reply.substr(0, reply.size() / 2);
         case LineFault::Kind::kWrongEcho:
             echo.front() ^= 1;
             return echo + reply;
         case LineFault::Kind::kLateAnswer:
-            SayLater(echo + reply, fault.late);
+            later_ = {echo + reply, fault.late};
             return "";
         case LineFault::Kind::kNone:
             break;
     }
     return echo + reply;
-}
-
-void ControllerBox::SayLater(std::string bytes, std::chrono::milliseconds pause) {
-    if (closing_) return;
-    lateDue_ = Clock::now() + pause;
-    lateWriter_ = std::jthread([this, bytes = std::move(bytes), pause](std::stop_token stop) {
-        std::mutex mutex;
-        std::unique_lock lock(mutex);
-        std::condition_variable_any().wait_for(lock, stop, pause, [] { return false; });
-        if (stop.stop_requested()) return;
-        bytesSent_ += bytes.size();
-        end_.Write(bytes);
-    });
 }
 
 std::string ControllerBox::Answer(const std::string& line) {

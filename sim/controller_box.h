@@ -4,7 +4,6 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "sim/box_unit.h"
@@ -31,11 +30,8 @@ struct LineFault {
 // serves the link's own commands itself and hands the others to its units.
 class SIM_API ControllerBox {
 public:
-    using Clock = std::chrono::steady_clock;
-
     // The units outlive the box.
     explicit ControllerBox(std::vector<BoxUnit*> units);
-    ~ControllerBox();
 
     void Pace(int baud) { end_.Pace(baud); }
     size_t BytesSent() const { return bytesSent_; }
@@ -43,30 +39,28 @@ public:
     // The lines received since the last call, empty ones left out.
     std::vector<std::string> TakeCommands();
 
-    // The next command line meets the fault; those after it are answered as usual. One late part
-    // is under way at a time: a new one takes the place of one that has not gone out yet.
+    // The next command line meets the fault; those after it are answered as usual, though only
+    // after a late part that is still to come, as a box that answers in order does.
     void Fault(LineFault fault);
     // While silent the box takes in nothing and sends nothing, as one that has lost its power.
     void FallSilent(bool silent);
     // When the late part of the last faulted answer went out, or is to go out.
-    Clock::time_point LateBytesDue() const { return lateDue_; }
+    std::chrono::steady_clock::time_point LateBytesDue() const { return end_.LateDue(); }
 
 private:
     void OnBytes(std::string_view bytes);
     std::string Respond(std::string_view bytes);
     std::string Answer(const std::string& line);
     std::string Mishandle(const std::string& line, LineFault fault);
-    void SayLater(std::string bytes, std::chrono::milliseconds pause);
+    LateBytes TakeLater();
 
     std::vector<BoxUnit*> units_;
     std::string line_;
     std::vector<std::string> commands_;
     std::atomic<size_t> bytesSent_ = 0;
     LineFault fault_;
+    LateBytes later_;
     bool silent_ = false;
-    bool closing_ = false;
-    std::atomic<Clock::time_point> lateDue_{};
-    std::jthread lateWriter_;
     DeviceEnd end_;
 };
 

@@ -4,6 +4,9 @@
 #include <cstdio>
 
 #include "clib/com/call.h"
+#include "clib/com/create.h"
+#include "clib/text.h"
+#include "idl/KorvexSpectrograph.h"
 #include "sim/bench/figure.h"
 
 namespace bench {
@@ -26,6 +29,12 @@ constexpr std::chrono::milliseconds kRestLateBy = 1500ms;
 // A whole answer comes this long after its command: a second after its echo's time-out.
 constexpr std::chrono::milliseconds kAnswerLateBy = 2000ms;
 
+// The rest of a cut position line comes this long after its first part: later than any answer of
+// the spectrograph is awaited, 5 s for its acknowledgement and then its line.
+constexpr std::chrono::milliseconds kPositionRestLateBy = 6000ms;
+constexpr long kSlit = 1;
+constexpr double kSlitPosition = 123.75;  // some digits of steps, so that the cut leaves a number
+
 constexpr int kCleanExchanges = 9;
 
 // The command that meets a fault, and the one after it, whose answer must be its own.
@@ -40,6 +49,27 @@ struct Timed {
 
 double MillisecondsUntil(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+std::string Quoted(const std::string& text) {
+    return '"' + text + '"';
+}
+
+// However soon it came, an answer that is not the device's own to that command counts for nothing.
+bool Own(const std::string& given, const std::string& owned) {
+    if (given == owned) return true;
+    std::printf("    MISSED: it gave %s for the device's %s\n", given.c_str(), owned.c_str());
+    return false;
+}
+
+// A wait may exceed its floor by half a second or by a fifth, whichever is more. Half a second
+// is room for the scheduler and Wine's timers, and less than the one time-out that a needless
+// wait would add to a short floor; a fifth of the window's floor still catches a second
+// window.
+bool Reached(const char* what, double ms, double floor) {
+    constexpr double kShare = 1.2;
+    constexpr double kAllowance = 500.0;  // ms
+    return Report(what, ms, floor, "ms", std::max(kShare, (floor + kAllowance) / floor));
 }
 
 class FaultBench {
@@ -96,7 +126,8 @@ private:
         Ask(kFaulted);
         const Clock::time_point start = Clock::now();
         const Timed next = Ask(kNext);
-        return Reached(what, next.ms, owed(start) + kQuiet + exchange_) && Answered(next.reply);
+        const bool reached = Reached(what, next.ms, owed(start) + kQuiet + exchange_);
+        return Own(Quoted(next.reply), Quoted(kNextAnswer)) && reached;
     }
 
     // A command whose reply nobody reads need not wait for what an earlier one still owes.
@@ -117,7 +148,7 @@ private:
         Ask(kNext);
         Ask(kNext);
         const double ms = Ask(kNext).ms;
-        Clock::time_point start = Clock::now();
+        const Clock::time_point start = Clock::now();
         com::Call(link_, &IController::IsScanReady);
         const double poll = MillisecondsSince(start);
         const bool reached[] = {
@@ -141,32 +172,44 @@ private:
         return Reached("Send after a silent start-up, offline", ms, kReplyTimeout);
     }
 
-    bool Answered(const std::string& reply) const {
-        if (reply == kNextAnswer) return true;
-        std::printf("    which gave \"%s\" for the box's \"%s\"\n", reply.c_str(), kNextAnswer);
-        return false;
-    }
-
-    // A wait may exceed its floor by half a second or by a fifth, whichever is more. Half a second
-    // is room for the scheduler and Wine's timers, and less than the one time-out that a needless
-    // wait would add to a short floor; a fifth of the window's floor still catches a second
-    // window.
-    static bool Reached(const char* what, double ms, double floor) {
-        constexpr double kShare = 1.2;
-        constexpr double kAllowance = 500.0;  // ms
-        return Report(what, ms, floor, "ms", std::max(kShare, (floor + kAllowance) / floor));
-    }
-
     sim::ControllerBox& box_;
     const com::Ptr<IController>& link_;
     double exchange_ = 0.0;
 };
 
+// The spectrograph answers a position query with its acknowledgement and then the position line.
+bool CutPositionLine(sim::JobinYvon& spectrograph) {
+    using I = IJobinYvonController;
+    const auto controller = com::Create<JobinYvonController, I>();
+    if (!com::Call(controller, &I::Init) ||
+        !com::Call(controller, &I::SetSlit, kSlit, kSlitPosition))
+        com::Raise(E_FAIL);
+    const double position = com::Call(controller, &I::GetSlit, kSlit);
+    const auto query = [&] {
+        const Clock::time_point start = Clock::now();
+        const double read = com::Call(controller, &I::GetSlit, kSlit);
+        return std::pair(MillisecondsSince(start), read);
+    };
+    std::vector<double> times;
+    for (int i = 0; i < kCleanExchanges; ++i) times.push_back(query().first);
+    const double clean = Median(times);
+
+    spectrograph.CutNextPosition(kPositionRestLateBy);
+    query();
+    const Clock::time_point start = Clock::now();
+    const auto [ms, read] = query();
+    const double owed = std::max(0.0, MillisecondsUntil(start, spectrograph.LateBytesDue()));
+    const bool reached =
+        Reached("Next slit query after a cut, rest 6 s late", ms, owed + kQuiet + clean);
+    return Own(text::Format("%g", read), text::Format("%g", position)) && reached;
+}
+
 }  // namespace
 
-bool LineFaults(sim::ControllerBox& box, const com::Ptr<IController>& link) {
-    std::puts("The faults on the controller's line take about a minute, more when the link waits");
-    return FaultBench(box, link).Run();
+bool LineFaults(sim::SimulatedStation& station, const com::Ptr<IController>& link) {
+    std::puts("The faults on the lines take one or two minutes, more when the links wait");
+    const bool controller = FaultBench(station.box, link).Run();
+    return CutPositionLine(station.jobinYvon) && controller;
 }
 
 }  // namespace bench

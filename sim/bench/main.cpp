@@ -37,7 +37,7 @@ public:
         return std::ranges::all_of(reached, std::identity());
     }
 
-    bool Faults() { return LineFaults(station_.box, link_); }
+    bool Faults() { return LineFaults(station_, link_); }
 
     bool Memory() {
         constexpr int kWarmUpCycles = 10;
