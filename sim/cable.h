@@ -42,7 +42,7 @@ public:
     // Like such a device it answers in order: what is written while this waits, also another
     // late write, goes out behind it.
     void WriteLater(const LateBytes& late);
-    // When the last late write went out, or is to go out.
+    // When the late write that waits, or else the last one, is or was due to go out.
     std::chrono::steady_clock::time_point LateDue() const { return lateDue_; }
 
     // Makes every later byte take the time that it needs at this rate; 0 sends at once.
