@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "clib/module_dir.h"
 #include "clib/text.h"
@@ -101,6 +102,14 @@ void DeviceEnd::Listen() {
 }
 
 void DeviceEnd::Write(std::string_view bytes) {
+    {
+        const std::lock_guard lock(lateMutex_);
+        if (latePending_) return void(late_.append(bytes));
+    }
+    Send(bytes);
+}
+
+void DeviceEnd::Send(std::string_view bytes) {
     const int baud = baud_;
     if (baud <= 0) return WriteNow(bytes);
 
@@ -115,6 +124,21 @@ void DeviceEnd::Write(std::string_view bytes) {
         // A sleep is too coarse for the last bytes, whose arrival is what a receiver waits for.
         Sleep(byteTime * (bytes.size() - sent) > std::chrono::milliseconds(2) ? 1 : 0);
     }
+}
+
+void DeviceEnd::WriteLater(const LateBytes& late) {
+    const std::lock_guard lock(lateMutex_);
+    late_ += late.bytes;
+    if (std::exchange(latePending_, true)) return;
+    lateDue_ = std::chrono::steady_clock::now() + late.pause;
+    lateWriter_ = std::jthread([this, pause = late.pause](std::stop_token stop) {
+        std::unique_lock waiting(lateMutex_);
+        lateWake_.wait_for(waiting, stop, pause, [] { return false; });
+        // Under the lock, so that what was written meanwhile goes out behind it.
+        if (!stop.stop_requested()) Send(late_);
+        late_.clear();
+        latePending_ = false;
+    });
 }
 
 void DeviceEnd::WriteNow(std::string_view bytes) {

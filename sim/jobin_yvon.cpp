@@ -51,10 +51,18 @@ std::string JobinYvon::TakeInput() {
     return std::exchange(input_, {});
 }
 
+void JobinYvon::CutNextPosition(std::chrono::milliseconds late) {
+    const std::lock_guard lock(StateMutex());
+    cutLate_ = late;
+}
+
 void JobinYvon::OnBytes(std::string_view bytes) {
     std::string output;
     for (const char byte : bytes) output += Answer(byte);
     end_.Write(output);
+    // Only now, or what goes out at once would wait behind it.
+    const std::lock_guard lock(StateMutex());
+    if (!later_.bytes.empty()) end_.WriteLater(std::exchange(later_, {}));
 }
 
 std::string JobinYvon::Answer(char byte) {
@@ -109,8 +117,8 @@ std::string JobinYvon::Execute(const std::string& line) {
     const size_t count = arguments.size();
     if (count == 0 || arguments[0] != 0) return kRefused;
 
-    if (letter == 'H' && count == 1) return PositionReply(wavelengthSteps_);
-    if (letter == 'j' && count == 2) return PositionReply(slitSteps_[arguments[1]]);
+    if (letter == 'H' && count == 1) return Position(wavelengthSteps_);
+    if (letter == 'j' && count == 2) return Position(slitSteps_[arguments[1]]);
     if (letter == 'F' && count == 2) return Move(wavelengthSteps_, arguments[1]);
     if (letter == 'k' && count == 3) return Move(slitSteps_[arguments[1]], arguments[2]);
     if ((letter == 'a' || letter == 'b') && (count == 1 || count == 4)) {
@@ -118,6 +126,14 @@ std::string JobinYvon::Execute(const std::string& line) {
         return kAcknowledged;
     }
     return kRefused;
+}
+
+std::string JobinYvon::Position(int steps) {
+    const std::string reply = PositionReply(steps);
+    if (cutLate_.count() == 0) return reply;
+    constexpr size_t kAtOnce = 2;  // the acknowledgement and the first digit
+    later_ = {reply.substr(kAtOnce), std::exchange(cutLate_, {})};
+    return reply.substr(0, kAtOnce);
 }
 
 std::string JobinYvon::Move(int& position, int steps) {

@@ -16,6 +16,11 @@ public:
     // The bytes received since the last call; those that cannot be printed as <hex>.
     std::string TakeInput();
 
+    // The next position line goes out cut after its first digit, and its rest `late` after that.
+    // What it answers meanwhile follows that rest, as from one that answers in order.
+    void CutNextPosition(std::chrono::milliseconds late);
+    std::chrono::steady_clock::time_point LateBytesDue() const { return end_.LateDue(); }
+
 private:
     enum class State { kSwitchedOn, kGreeted, kAwaitingStart, kCommandMode };
 
@@ -25,6 +30,7 @@ private:
     std::string AnswerInCommandMode(char byte);
     std::string Execute(const std::string& line);
     std::string Move(int& position, int steps);
+    std::string Position(int steps);
 
     State state_ = State::kSwitchedOn;
     std::string line_;
@@ -33,6 +39,8 @@ private:
     std::map<int, int> slitSteps_;
     bool motorBusy_ = false;
     bool gratingBusy_ = false;
+    std::chrono::milliseconds cutLate_{};  // none when 0
+    LateBytes later_;
     DeviceEnd end_;
 };
 

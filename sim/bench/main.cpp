@@ -1,7 +1,7 @@
-// Measures speed and memory on the simulated station, each figure beside its floor from the same
-// run.
+// Measures speed, what faults cost and memory on the simulated station, each figure beside its
+// floor from the same run.
 //
-//   bench [speed | memory]
+//   bench [speed | memory | faults]      speed includes the faults
 #include <algorithm>
 #include <cstdio>
 
@@ -13,6 +13,7 @@
 #include "idl/KorvexOOI.h"
 #include "idl/KorvexTriax.h"
 #include "idl/Outside.h"
+#include "sim/bench/faults.h"
 #include "sim/bench/figure.h"
 #include "sim/bench/reloads.h"
 #include "sim/bench/resources.h"
@@ -32,9 +33,11 @@ constexpr int kRepeats = 9;
 class Bench {
 public:
     bool Speed() {
-        const bool reached[] = {PacedScan(), Exchange(), LongReadout()};
+        const bool reached[] = {PacedScan(), Exchange(), LongReadout(), Faults()};
         return std::ranges::all_of(reached, std::identity());
     }
+
+    bool Faults() { return LineFaults(station_, link_); }
 
     bool Memory() {
         constexpr int kWarmUpCycles = 10;
@@ -224,6 +227,7 @@ int main(int argc, char** argv) {
     const std::string_view only = argc > 1 ? argv[1] : "";
     try {
         bench::Bench bench;
+        if (only == "faults") return bench.Faults() ? 0 : 1;
         const bool fast = only == "memory" || bench.Speed();
         const bool lean = only == "speed" || bench.Memory();
         return fast && lean ? 0 : 1;
