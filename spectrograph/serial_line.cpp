@@ -97,13 +97,14 @@ std::string SerialLine::Read(int timeout) {
     return Call(port_, &IZephCom::Read, timeout);
 }
 
-// The port object tells what its read heard by its code, and writes the byte only when one came.
-// A line that is switched off hears silence, without asking its port, which is closed. Any other
-// failure of the port object ends the operation.
+// The port object's own reads hand on what came, as its scripts expect; this one tells by its code
+// what it heard, also of a line error that a write or a line read found, and writes the byte only
+// when one came. A line that is switched off hears silence, without asking its port, which is
+// closed. Any other failure of the port object ends the operation.
 SerialLine::Heard SerialLine::ReadChar(int timeout) {
     if (!open_) return {Heard::kSilence};
     char byte = '\0';
-    const HRESULT heard = port_->ReadChar(std::max(timeout, kNoWait), &byte);
+    const HRESULT heard = hearing_->ReadHeard(std::max(timeout, kNoWait), &byte);
     if (heard == ZEPHCOM_E_LINEERROR) return {Heard::kLineError};
     if (heard == ZEPHCOM_E_UNREADABLE) {
         gone_ = true;

@@ -47,8 +47,9 @@ public:
     SerialLine(const SerialLine&) = delete;
     SerialLine& operator=(const SerialLine&) = delete;
 
-    // False when the controller server gave no port object; nothing else may be called then.
-    bool Exists() const { return static_cast<bool>(port_); }
+    // False when the controller server gave no port object that tells what its reads heard;
+    // nothing else may be called then.
+    bool Exists() const { return port_ && hearing_; }
 
     // Leaves the port alone when it is open with these settings already and its device has not
     // been found gone since.
@@ -110,6 +111,7 @@ private:
 
     std::atomic<bool>& ready_;
     com::Ptr<IZephCom> port_ = com::TryCreate<ZephCom, IZephCom>();
+    com::Ptr<IZephComLine> hearing_ = com::Query<IZephComLine>(port_);  // the same port object
     std::atomic<bool> open_ = false;  // the port object does not tell
     std::atomic<bool> gone_ = false;  // a read found the device gone since the port was opened
     Owed owed_ = Owed::kNothing;      // the users of a line hold its mutex

@@ -10,6 +10,7 @@
 #include "clib/text.h"
 #include "idl/KorvexController.h"
 #include "tests/spectrograph/jobin_yvon_fixture.h"
+#include "tests/spectrograph/stand_in_port.h"
 #include "tests/support/broken_class.h"
 #include "tests/support/intercept.h"
 
@@ -60,7 +61,7 @@ BOOL WINAPI ReadFrequency(LARGE_INTEGER* frequency) {
     return TRUE;
 }
 
-class NotingPort : public com::Object<IZephCom> {
+class NotingPort : public test::StandInPort {
 public:
     STDMETHODIMP get_Baud(int* value) override { return com::ReturnValue(value, baud_); }
     STDMETHODIMP put_Baud(int value) override {
@@ -93,7 +94,7 @@ public:
         Note(text::Format("line%d", timeout));
         return com::ReturnValue(line, "160");
     }
-    STDMETHODIMP ReadChar(long timeout, char* byte) override {
+    STDMETHODIMP ReadHeard(long timeout, char* byte) override {
         Note(text::Format("read%ld", timeout));
         if (std::exchange(script.holdAt, timeout == script.holdAt ? -1 : script.holdAt) ==
             timeout) {
@@ -145,8 +146,9 @@ protected:
     test::Intercept pauses{"KorvexSpectrograph.dll", "Sleep", NotePause};
     test::Intercept ticks{"KorvexSpectrograph.dll", "QueryPerformanceCounter", ReadClock};
     test::Intercept rate{"KorvexSpectrograph.dll", "QueryPerformanceFrequency", ReadFrequency};
-    std::optional<test::SubstituteClass> port{std::in_place, __uuidof(ZephCom),
-                                              [] { return com::Make<NotingPort>(); }};
+    std::optional<test::SubstituteClass> port{
+        std::in_place, __uuidof(ZephCom),
+        [] { return com::Ptr<IZephCom>(com::Make<NotingPort>()); }};
 };
 
 TEST_F(HandshakeTest, FollowsItsThreePathsAndCountsItsTries) {

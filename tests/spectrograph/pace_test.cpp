@@ -10,6 +10,7 @@
 #include "clib/text.h"
 #include "idl/KorvexController.h"
 #include "tests/spectrograph/jobin_yvon_fixture.h"
+#include "tests/spectrograph/stand_in_port.h"
 #include "tests/support/intercept.h"
 #include "tests/support/substitute_class.h"
 
@@ -193,7 +194,7 @@ struct Spectrograph {
     bool WriteFails() { return failing && sent.ends_with(failing->after) && --failing->nth == 0; }
 } device;
 
-class PacedPort : public com::Object<IZephCom> {
+class PacedPort : public test::StandInPort {
 public:
     STDMETHODIMP get_Baud(int* value) override { return com::ReturnValue(value, 19200); }
     STDMETHODIMP put_Baud(int) override { return S_OK; }
@@ -217,7 +218,7 @@ public:
         device.Receive(byte);
         return com::ReturnValue(result, device.WriteFails() ? VARIANT_FALSE : VARIANT_TRUE);
     }
-    STDMETHODIMP ReadChar(long timeout, char* byte) override {
+    STDMETHODIMP ReadHeard(long timeout, char* byte) override {
         lag = 0;
         if (device.coming.empty() || device.coming.front().first > now + timeout) {
             now += static_cast<ULONGLONG>(timeout);
@@ -311,7 +312,8 @@ protected:
     test::Intercept pauses{"KorvexSpectrograph.dll", "Sleep", Pass};
     test::Intercept ticks{"KorvexSpectrograph.dll", "QueryPerformanceCounter", ReadClock};
     test::Intercept rate{"KorvexSpectrograph.dll", "QueryPerformanceFrequency", ReadFrequency};
-    test::SubstituteClass port{__uuidof(ZephCom), [] { return com::Make<PacedPort>(); }};
+    test::SubstituteClass port{__uuidof(ZephCom),
+                               [] { return com::Ptr<IZephCom>(com::Make<PacedPort>()); }};
     com::Ptr<I> control;
 };
 
