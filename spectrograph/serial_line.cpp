@@ -12,9 +12,11 @@ constexpr char kLineEnd = '\r';
 constexpr size_t kMaxLineLength = 1023;
 constexpr ULONGLONG kMicroseconds = 1000;  // in one ms
 
-// The rest of an answer that has begun may come late: the spectrograph gets as long for it as it
-// gets for any answer. Beyond that, silence shows that nothing of it is still under way.
-constexpr int kOwedPatience = 5000;
+// The rest of an answer that has begun may come late: the rest of a position line has been seen
+// to come up to 7.8 s after its first bytes, and the controller's box, on a line like this one,
+// 8 s after its time-out. Beyond this, silence shows that nothing of it is still under way. Once
+// the rest has come the wait ends, so the patience costs only a rest that does not come.
+constexpr int kOwedPatience = 9000;
 // Once the line has been quiet this long after a disturbance, nothing is still under way.
 constexpr int kQuietTime = 200;
 // A line that never falls quiet is no line to send commands on. Line errors come back from their
@@ -183,7 +185,11 @@ bool SerialLine::BringInStep(Deadline budget) {
         owed_ = Owed::kUnknown;
         if (waiting.kind == Heard::kGone) return false;
     }
-    if (owed_ != Owed::kUnknown) AwaitOwedEnd(std::min(DeadlineIn(kOwedPatience), budget));
+    // Once the rest of the answer has come, the answer is whole and nothing more of it can come:
+    // only the quiet is left to ask for.
+    if (owed_ != Owed::kUnknown && AwaitOwedEnd(std::min(DeadlineIn(kOwedPatience), budget))) {
+        window_ = 0;
+    }
 
     int discarded = 0;
     if (SitOutWindow(budget, discarded)) {
@@ -219,13 +225,12 @@ bool SerialLine::SitOutWindow(Deadline budget, int& discarded) {
 
 // Waiting for the end itself rather than for a pause lets a late rest be taken whatever the
 // pauses within it, as long as it comes within the patience. Noise ends it too: what follows is
-// no longer the rest of an answer, and the quietening takes it.
-void SerialLine::AwaitOwedEnd(Deadline deadline) {
+// no longer the rest of an answer, and the quietening takes it. True when the end came.
+bool SerialLine::AwaitOwedEnd(Deadline deadline) {
     while (const std::optional<int> left = TimeLeft(deadline)) {
         const Heard heard = ReadChar(*left);
-        if (heard.IsSilence() || IsNoise(heard) || owed_ == Owed::kOneByte ||
-            heard.byte == kLineEnd) {
-            return;
-        }
+        if (heard.IsSilence() || IsNoise(heard)) return false;
+        if (owed_ == Owed::kOneByte || heard.byte == kLineEnd) return true;
     }
+    return false;
 }

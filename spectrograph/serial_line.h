@@ -99,14 +99,14 @@ public:
     std::optional<std::string> ReadWholeLine(int timeout);
     // Readies the line for a command: discards what is still under way after an exchange went
     // wrong, or a byte that is waiting although none was owed; first the rest of what the
-    // spectrograph owes, then all that comes until the window of the last command has passed,
-    // then all until the line falls quiet. False when it does not fall quiet before the given
-    // deadline or within its own limits, or when its device has gone.
+    // spectrograph owes, then, unless that rest came whole, all that comes until the window of
+    // the last command has passed, then all until the line falls quiet. False when it does not
+    // fall quiet before the given deadline or within its own limits, or when its device has gone.
     bool BringInStep(Deadline budget = kNoDeadline);
 
 private:
     bool DropWaitingSpace();
-    void AwaitOwedEnd(Deadline deadline);
+    bool AwaitOwedEnd(Deadline deadline);
     bool SitOutWindow(Deadline budget, int& discarded);
 
     std::atomic<bool>& ready_;

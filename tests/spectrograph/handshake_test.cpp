@@ -251,19 +251,29 @@ TEST_F(HandshakeTest, GivesEachExchangeItsTimeAndPausesBetweenPolls) {
     EXPECT_EQ(TakeNotes(),
               "read1 a 0 <0D> read5000 read1 l read5000 read300 read1 pause0 "
               "read1 l read5000 read300 read1 ");
+
+    // A poll's state that comes late is waited for before the next poll, and once it has come
+    // only the quiet is.
+    test::WriteSettings("JobinYvon", {{"PollDelay", "100"}});
+    script = {.answers = ".o160\r..o.o.q.oz."};
+    Call(Create(), &I::put_Wavelength, 1303.0);
+    EXPECT_EQ(TakeNotes(),
+              "read1 H 0 <0D> read5000 read300 read300 read300 read300 read1 "
+              "read1 F 0 , 0 <0D> read5000 read1 E read5000 read300 pause100 "
+              "read9000 read200 E read5000 read300 read1 ");
 }
 
 TEST_F(HandshakeTest, ReadsAPositionLineWithinItsTimeAndDiscardsWhatCameTooLate) {
     const auto control = CreateAwake();
     // The line's 300 ms are over before its end comes, although no character took that long.
-    script = {.answers = ".o1234\r56\r..o0\r.", .readTime = 100};
+    script = {.answers = ".o1234\r56\r.o0\r.", .readTime = 100};
     EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
     EXPECT_EQ(TakeNotes(), "read1 H 0 <0D> read5000 read300 read200 read100 ");
     EXPECT_EQ(Call(control, &I::get_Wavelength), 1304.0);
-    // The rest of the cut line first, then all that comes until the query's answer window has
-    // passed, 5300 ms after it went out, then quiet.
+    // The rest of the cut line first, which ends the query's answer, then quiet only: what came
+    // after the rest is no answer of anything.
     EXPECT_EQ(TakeNotes(),
-              "read5000 read4900 read4700 read4600 read4500 read4400 read200 "
+              "read9000 read8900 read200 read200 read200 read200 "
               "H 0 <0D> read5000 read300 read200 read1 ");
 
     // An acknowledgement that comes too late is not taken for that of the next command.

@@ -100,6 +100,7 @@ struct Spectrograph {
     // In place of the acknowledgement of the nth answer, whose rest still comes.
     std::optional<Stray> acknowledgement;
     ULONGLONG pace = kPace;  // ms from a command to its answer
+    ULONGLONG spacing = 1;   // ms between the bytes of an answer
     std::optional<Cut> cut;
     // The write of the nth byte that ends so delivers it, but the port reports it failed.
     std::optional<Stray> failing;
@@ -133,7 +134,7 @@ struct Spectrograph {
         std::optional<Cut> cutAt;
         if (cut && cut->command == to) cutAt = std::exchange(cut, {});
         for (size_t index = 0; index < bytes.size(); ++index) {
-            ULONGLONG at = now + pace + index;
+            ULONGLONG at = now + pace + index * spacing;
             if (cutAt && index >= cutAt->at) {
                 at += cutAt->late + (index > cutAt->at ? cutAt->gap : 0);
             }
@@ -254,6 +255,7 @@ protected:
         device.acknowledgement.reset();
         device.noise.reset();
         device.pace = kPace;
+        device.spacing = 1;
         device.pollAnswer.reset();
         now = std::max({now + 10'000, device.stillAt, device.gratingStillAt});
         Call(control, &I::get_Wavelength);
@@ -321,10 +323,10 @@ protected:
 // spectrograph has as long for the rest as for any answer; a piece that comes later still may
 // cost one more query, but never gives a wrong position.
 TEST_F(PaceTest, GivesNoWrongPositionWhileTheRestOfACutOneComesLate) {
-    constexpr ULONGLONG kPatience = 5000;
+    constexpr ULONGLONG kPatience = 9000;
     for (const size_t at : {1U, 2U, 4U}) {  // after "o", "o1", "o100"
-        for (const ULONGLONG late :
-             {250ULL, 450ULL, 900ULL, 2500ULL, 4500ULL, 6000ULL, 20'000ULL, kNever}) {
+        for (const ULONGLONG late : {250ULL, 450ULL, 900ULL, 2500ULL, 4500ULL, 5500ULL, 6000ULL,
+                                     7800ULL, 8500ULL, 20'000ULL, kNever}) {
             for (const ULONGLONG gap : {0ULL, 600ULL}) {
                 SCOPED_TRACE(text::Format("cut at %zu, late by %llu and %llu", at, late, gap));
                 device.cut = Cut{"H0", at, late, gap};
@@ -344,6 +346,30 @@ TEST_F(PaceTest, GivesNoWrongPositionWhileTheRestOfACutOneComesLate) {
                           std::ssize(readings));
                 EXPECT_EQ(readings.back(), kStartNm);
             }
+        }
+    }
+}
+
+// The rest of a cut position line, late before and after a wait of 5 s, while the host asks for
+// a slit whose answer comes byte by byte: the rest would make a wrong width of the slit's own
+// line if it came within it. It ends the position's answer, so the next query waits only for it.
+TEST_F(PaceTest, TakesTheLateRestOfACutPositionForNoLaterAnswer) {
+    device.spacing = 50;
+    for (const size_t at : {1U, 3U}) {  // after "o", "o10"
+        for (const ULONGLONG late :
+             {1000ULL, 4000ULL, 5200ULL, 5500ULL, 6000ULL, 6500ULL, 7000ULL, 7800ULL, 8500ULL}) {
+            SCOPED_TRACE(text::Format("cut at %zu, late by %llu", at, late));
+            device.cut = Cut{"H0", at, late};
+            EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
+            const ULONGLONG until = now + late + 1000;
+            std::vector<double> widths;
+            while (now < until) {
+                widths.push_back(Call(control, &I::GetSlit, 1));
+                now += 100;
+            }
+            EXPECT_THAT(widths, testing::Each(kSlitWidth));
+            Reset();
+            device.spacing = 50;
         }
     }
 }
