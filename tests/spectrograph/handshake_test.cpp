@@ -181,7 +181,7 @@ TEST_F(HandshakeTest, FollowsItsThreePathsAndCountsItsTries) {
         {"*!F", true, kProbe + kAttention + kProbe + kInitialise},
         {"B!*", false, kProbe + kStart + kProbe + kAttention + kProbe + kBlank + kBlank + kBlank},
         {"B!.F", true, kProbe + kStart + kProbe + kBlank + kInitialise},
-        {"B*.!", false, kProbe + kStart + kClear + kInitialise},
+        {"B*.!", true, kProbe + kStart + kClear + kInitialise},
     };
     const auto control = CreateAwake();
     for (const auto& [answers, succeeds, notes] : cases) {
@@ -369,23 +369,27 @@ TEST_F(HandshakeTest, HearsSilenceOnALineSwitchedOffAndGivesUpOnADeviceThatHasGo
     EXPECT_LE(count(notes, "read"), 2 + 5) << notes;
 }
 
-// The handshake has succeeded only once its initialising command has gone out and has been
-// acknowledged, or not answered at all: not when a line that does not fall quiet keeps the command
-// back, when the write reports it failed, or when its acknowledgement came damaged or as another
-// byte. Until a handshake succeeds no command goes out; one whose command may have gone out may
-// have set the grating.
-TEST_F(HandshakeTest, SucceedsOnlyOnceItsInitialisingCommandHasGoneOutAndWasNotGarbled) {
+// The handshake has succeeded once its initialising command has gone out, whatever came back to
+// it, if anything: not when a line that does not fall quiet keeps the command back, or when the
+// write reports it failed. Until a handshake succeeds no command goes out; one whose command may
+// have gone out may have set the grating.
+TEST_F(HandshakeTest, SucceedsOnceItsInitialisingCommandHasGoneOut) {
     const struct {
         std::string answers;
         bool writes;
         bool succeeds;
         long grating;
+        std::string owing;  // what the line reads before its next command
     } cases[] = {
-        {"F.o", true, true, 1},   {"F..", true, true, 1},
-        {"F.!", true, false, -1}, {"F.x", true, false, -1},
-        {"F.", false, false, -1}, {"F" + std::string(100, 'x'), true, false, 0},
+        {"F.o", true, true, 1, "."},
+        {"F..", true, true, 1, ".."},
+        {"F.!", true, true, 1, ".."},
+        {"F.x", true, true, 1, ".."},
+        {"F.\0"s, true, true, 1, ".."},
+        {"F.", false, false, -1, "."},
+        {"F" + std::string(100, 'x'), true, false, 0, "."},
     };
-    for (const auto& [answers, writes, succeeds, grating] : cases) {
+    for (const auto& [answers, writes, succeeds, grating, owing] : cases) {
         SCOPED_TRACE(answers.substr(0, 4) + (writes ? "" : ", the write failing"));
         const auto control = CreateAwake();
         script = {.answers = ".o.oz."};
@@ -395,8 +399,9 @@ TEST_F(HandshakeTest, SucceedsOnlyOnceItsInitialisingCommandHasGoneOutAndWasNotG
         EXPECT_EQ(Call(control, &I::InitJYSerial), succeeds);
         EXPECT_EQ(Call(control, &I::get_Grating), grating);
         TakeNotes();
-        // An unanswered command might still be answered until its window has passed.
-        script = {.answers = (answers == "F.." ? ".." : ".") + "o160\r."s};
+        // A command that was not acknowledged might still be answered until its window has
+        // passed.
+        script = {.answers = owing + "o160\r."};
         EXPECT_EQ(Call(control, &I::get_Wavelength), succeeds ? 1303.0 : -1.0);
         EXPECT_EQ(TakeNotes().find('H') == std::string::npos, !succeeds);
     }

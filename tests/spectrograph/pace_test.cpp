@@ -669,8 +669,9 @@ TEST_F(PaceTest, TakesNothingThatCameWithALineErrorForAnAnswer) {
 }
 
 // The same at the handshake's answer and at the initialising command's acknowledgement. A damaged
-// answer is a stray one, which leaves the blank that answers it no try; a damaged acknowledgement
-// fails the handshake, and the next one has to wait until the command's window is over.
+// answer is a stray one, which leaves the blank that answers it no try. A damaged acknowledgement
+// tells nothing against the handshake, whose command went out; but it may have stood for a byte
+// out of place, so the next command waits until the command's window is over.
 TEST_F(PaceTest, TakesNoHandshakeAnswerThatCameWithALineError) {
     for (const bool withTheByte : {false, true}) {
         SCOPED_TRACE(withTheByte ? "with the byte" : "before it");
@@ -680,11 +681,12 @@ TEST_F(PaceTest, TakesNoHandshakeAnswerThatCameWithALineError) {
         EXPECT_EQ(Count("H0\r"), 0);
 
         device.noise = {"A", 1, 0, withTheByte};
-        EXPECT_EQ(Call(control, &I::InitJYSerial), 0);
+        EXPECT_EQ(Call(control, &I::InitJYSerial), 1);
         EXPECT_FALSE(device.noise) << "it never struck";
-        EXPECT_EQ(Call(control, &I::get_Grating), -1);
-        EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
-        EXPECT_EQ(Count("H0\r"), 0);
+        EXPECT_EQ(Call(control, &I::get_Grating), 1);
+        ExpectReadings(kStartNm);
+        Call(control, &I::put_Grating, 0);
+        Reset();
 
         EXPECT_EQ(Call(control, &I::InitJYSerial), 1);
         EXPECT_EQ(Call(control, &I::get_Grating), 1);
