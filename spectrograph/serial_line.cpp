@@ -61,6 +61,13 @@ std::optional<int> SerialLine::TimeLeft(Deadline deadline) {
     return static_cast<int>(std::min<ULONGLONG>(left, INT_MAX));
 }
 
+// Null, as for no port object at all, when the port object has no such reads or cannot be asked.
+com::Ptr<IZephComLine> SerialLine::HearingOf(const com::Ptr<IZephCom>& port) {
+    com::Ptr<IZephComLine> hearing;
+    if (port) port->QueryInterface(__uuidof(IZephComLine), hearing.PutVoid());
+    return hearing;
+}
+
 bool SerialLine::Open(const std::string& name, int baud) {
     if (open_ && !gone_ && text::EqualsNoCase(Call(port_, &IZephCom::get_Port), name) &&
         Call(port_, &IZephCom::get_Baud) == baud) {

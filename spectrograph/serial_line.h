@@ -105,14 +105,15 @@ public:
     bool BringInStep(Deadline budget = kNoDeadline);
 
 private:
+    static com::Ptr<IZephComLine> HearingOf(const com::Ptr<IZephCom>& port);
     bool DropWaitingSpace();
     bool AwaitOwedEnd(Deadline deadline);
     bool SitOutWindow(Deadline budget, int& discarded);
 
     std::atomic<bool>& ready_;
     com::Ptr<IZephCom> port_ = com::TryCreate<ZephCom, IZephCom>();
-    com::Ptr<IZephComLine> hearing_ = com::Query<IZephComLine>(port_);  // the same port object
-    std::atomic<bool> open_ = false;  // the port object does not tell
+    com::Ptr<IZephComLine> hearing_ = HearingOf(port_);  // the same port object
+    std::atomic<bool> open_ = false;                     // the port object does not tell
     std::atomic<bool> gone_ = false;  // a read found the device gone since the port was opened
     Owed owed_ = Owed::kNothing;      // the users of a line hold its mutex
     Deadline window_ = 0;             // until which the last command may be answered
