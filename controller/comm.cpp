@@ -186,6 +186,7 @@ bool CComm::Close() {
     lost_ = false;
     owedUntil_.reset();
     disturbed_ = false;
+    lineErrorSeen_ = false;
     return CloseDevice();
 }
 
@@ -215,6 +216,7 @@ void CComm::Clear() {
     if (device_) PurgeComm(device_.get(), PURGE_TXCLEAR | PURGE_RXCLEAR);
     buffer_.clear();
     disturbed_ = false;
+    lineErrorSeen_ = false;
 }
 
 void CComm::DropInput() {
@@ -576,6 +578,7 @@ CComm::LineReport CComm::TakeLineReport() {
         return {.failure = error};
     }
     if (report.conditions == 0) return report;
+    lineErrorSeen_ = true;
 
     std::string texts;
     for (const LineError& error : kLineErrors) {

@@ -100,6 +100,12 @@ public:
     // must then not go out. A new Open or Close owes nothing.
     bool BringInStep();
 
+    // Whether any look at the line has found an error since this was last asked, or since the
+    // port was opened or cleared; asking forgets it. The look that finds one clears the driver's
+    // report and may leave the byte that came with it queued, where the next read takes it as
+    // whole.
+    bool TakeLineError() { return lineErrorSeen_.exchange(false); }
+
     char PeekByte() const { return buffer_.empty() ? '\0' : buffer_.front(); }
     State ErrorState() const { return state_; }
 
@@ -158,4 +164,5 @@ private:
     std::string buffer_;                  // read from the device and not yet handed out
     std::optional<ULONGLONG> owedUntil_;  // the end of the window of an answer still owed
     std::atomic<bool> disturbed_ = false;
+    std::atomic<bool> lineErrorSeen_ = false;
 };

@@ -126,14 +126,15 @@ bool JobinYvonLink::InitSerialLink() {
     return WakeUp(*line_) && Initialise();
 }
 
-// The handshake has succeeded only once the initialising command has gone out and has been
-// acknowledged, or met silence for its whole time-out, which tells nothing against it. A command
-// that may have gone out may have set the grating, so after it none is known.
+// The handshake has succeeded once the initialising command has gone out, whatever the
+// spectrograph says to it, if anything: that answer tells nothing of the handshake. It fails when
+// the command could not go out, or when the port reported the write failed or found the device
+// gone; a command that may have gone out may have set the grating, so after it none is known.
 bool JobinYvonLink::Initialise() {
     const std::lock_guard lock(SerialMutex);
     SerialReady = true;
     const Sent sent = SendAnsweredByAcknowledgement({&kInitialise, 1}, kInitialiseTimeout);
-    if (sent == Sent::kAcknowledged || sent == Sent::kUnanswered) {
+    if (sent == Sent::kAcknowledged || sent == Sent::kUnanswered || sent == Sent::kRefused) {
         JYGrating = kGratingAfterInitialising;
         return true;
     }
@@ -211,7 +212,9 @@ JobinYvonLink::Sent JobinYvonLink::SendCommand(std::string_view command, int tim
     if (reply.Is(kAcknowledged)) return Sent::kAcknowledged;
     if (reply.IsSilence() && left >= timeout) return Sent::kUnanswered;
     line_->Disturbed();
-    return Sent::kUncertain;
+    const bool came =
+        reply.kind == SerialLine::Heard::kByte || reply.kind == SerialLine::Heard::kLineError;
+    return came ? Sent::kRefused : Sent::kUncertain;
 }
 
 JobinYvonLink::Sent JobinYvonLink::SendCommandChar(char command, int timeout, Deadline budget) {

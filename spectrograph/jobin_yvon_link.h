@@ -54,7 +54,8 @@ private:
     enum class Sent {
         kNot,         // nothing went out
         kUnanswered,  // no acknowledgement came within the whole time-out
-        kUncertain,   // a byte may not have gone out, or no acknowledgement can be trusted
+        kUncertain,   // a byte may not have gone out, or nothing that came can be trusted
+        kRefused,     // all went out, and what came first was another byte or came damaged
         kAcknowledged,
     };
     // kSilent: nothing acknowledged the poll within its whole time-out. kUnasked: the poll did not

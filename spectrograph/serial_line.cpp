@@ -12,9 +12,11 @@ constexpr char kLineEnd = '\r';
 constexpr size_t kMaxLineLength = 1023;
 constexpr ULONGLONG kMicroseconds = 1000;  // in one ms
 
-// The rest of an answer that has begun may come late: the spectrograph gets as long for it as it
-// gets for any answer. Beyond that, silence shows that nothing of it is still under way.
-constexpr int kOwedPatience = 5000;
+// The rest of an answer that has begun may come late: the rest of a position line has been seen
+// to come up to 7.8 s after its first bytes, and the controller's box, on a line like this one,
+// 8 s after its time-out. Beyond this, silence shows that nothing of it is still under way. Once
+// the rest has come the wait ends, so the patience costs only a rest that does not come.
+constexpr int kOwedPatience = 9000;
 // Once the line has been quiet this long after a disturbance, nothing is still under way.
 constexpr int kQuietTime = 200;
 // A line that never falls quiet is no line to send commands on. Line errors come back from their
@@ -59,6 +61,13 @@ std::optional<int> SerialLine::TimeLeft(Deadline deadline) {
     return static_cast<int>(std::min<ULONGLONG>(left, INT_MAX));
 }
 
+// Null, as for no port object at all, when the port object has no such reads or cannot be asked.
+com::Ptr<IZephComLine> SerialLine::HearingOf(const com::Ptr<IZephCom>& port) {
+    com::Ptr<IZephComLine> hearing;
+    if (port) port->QueryInterface(__uuidof(IZephComLine), hearing.PutVoid());
+    return hearing;
+}
+
 bool SerialLine::Open(const std::string& name, int baud) {
     if (open_ && !gone_ && text::EqualsNoCase(Call(port_, &IZephCom::get_Port), name) &&
         Call(port_, &IZephCom::get_Baud) == baud) {
@@ -97,13 +106,14 @@ std::string SerialLine::Read(int timeout) {
     return Call(port_, &IZephCom::Read, timeout);
 }
 
-// The port object tells what its read heard by its code, and writes the byte only when one came.
-// A line that is switched off hears silence, without asking its port, which is closed. Any other
-// failure of the port object ends the operation.
+// The port object's own reads hand on what came, as its scripts expect; this one tells by its code
+// what it heard, also of a line error that a write or a line read found, and writes the byte only
+// when one came. A line that is switched off hears silence, without asking its port, which is
+// closed. Any other failure of the port object ends the operation.
 SerialLine::Heard SerialLine::ReadChar(int timeout) {
     if (!open_) return {Heard::kSilence};
     char byte = '\0';
-    const HRESULT heard = port_->ReadChar(std::max(timeout, kNoWait), &byte);
+    const HRESULT heard = hearing_->ReadHeard(std::max(timeout, kNoWait), &byte);
     if (heard == ZEPHCOM_E_LINEERROR) return {Heard::kLineError};
     if (heard == ZEPHCOM_E_UNREADABLE) {
         gone_ = true;
@@ -182,7 +192,11 @@ bool SerialLine::BringInStep(Deadline budget) {
         owed_ = Owed::kUnknown;
         if (waiting.kind == Heard::kGone) return false;
     }
-    if (owed_ != Owed::kUnknown) AwaitOwedEnd(std::min(DeadlineIn(kOwedPatience), budget));
+    // Once the rest of the answer has come, the answer is whole and nothing more of it can come:
+    // only the quiet is left to ask for.
+    if (owed_ != Owed::kUnknown && AwaitOwedEnd(std::min(DeadlineIn(kOwedPatience), budget))) {
+        window_ = 0;
+    }
 
     int discarded = 0;
     if (SitOutWindow(budget, discarded)) {
@@ -218,13 +232,12 @@ bool SerialLine::SitOutWindow(Deadline budget, int& discarded) {
 
 // Waiting for the end itself rather than for a pause lets a late rest be taken whatever the
 // pauses within it, as long as it comes within the patience. Noise ends it too: what follows is
-// no longer the rest of an answer, and the quietening takes it.
-void SerialLine::AwaitOwedEnd(Deadline deadline) {
+// no longer the rest of an answer, and the quietening takes it. True when the end came.
+bool SerialLine::AwaitOwedEnd(Deadline deadline) {
     while (const std::optional<int> left = TimeLeft(deadline)) {
         const Heard heard = ReadChar(*left);
-        if (heard.IsSilence() || IsNoise(heard) || owed_ == Owed::kOneByte ||
-            heard.byte == kLineEnd) {
-            return;
-        }
+        if (heard.IsSilence() || IsNoise(heard)) return false;
+        if (owed_ == Owed::kOneByte || heard.byte == kLineEnd) return true;
     }
+    return false;
 }

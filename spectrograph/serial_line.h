@@ -47,8 +47,9 @@ public:
     SerialLine(const SerialLine&) = delete;
     SerialLine& operator=(const SerialLine&) = delete;
 
-    // False when the controller server gave no port object; nothing else may be called then.
-    bool Exists() const { return static_cast<bool>(port_); }
+    // False when the controller server gave no port object that tells what its reads heard;
+    // nothing else may be called then.
+    bool Exists() const { return port_ && hearing_; }
 
     // Leaves the port alone when it is open with these settings already and its device has not
     // been found gone since.
@@ -98,19 +99,21 @@ public:
     std::optional<std::string> ReadWholeLine(int timeout);
     // Readies the line for a command: discards what is still under way after an exchange went
     // wrong, or a byte that is waiting although none was owed; first the rest of what the
-    // spectrograph owes, then all that comes until the window of the last command has passed,
-    // then all until the line falls quiet. False when it does not fall quiet before the given
-    // deadline or within its own limits, or when its device has gone.
+    // spectrograph owes, then, unless that rest came whole, all that comes until the window of
+    // the last command has passed, then all until the line falls quiet. False when it does not
+    // fall quiet before the given deadline or within its own limits, or when its device has gone.
     bool BringInStep(Deadline budget = kNoDeadline);
 
 private:
+    static com::Ptr<IZephComLine> HearingOf(const com::Ptr<IZephCom>& port);
     bool DropWaitingSpace();
-    void AwaitOwedEnd(Deadline deadline);
+    bool AwaitOwedEnd(Deadline deadline);
     bool SitOutWindow(Deadline budget, int& discarded);
 
     std::atomic<bool>& ready_;
     com::Ptr<IZephCom> port_ = com::TryCreate<ZephCom, IZephCom>();
-    std::atomic<bool> open_ = false;  // the port object does not tell
+    com::Ptr<IZephComLine> hearing_ = HearingOf(port_);  // the same port object
+    std::atomic<bool> open_ = false;                     // the port object does not tell
     std::atomic<bool> gone_ = false;  // a read found the device gone since the port was opened
     Owed owed_ = Owed::kNothing;      // the users of a line hold its mutex
     Deadline window_ = 0;             // until which the last command may be answered

@@ -21,11 +21,36 @@ protected:
     VARIANT_BOOL Send(const std::string& text, VARIANT_BOOL echo) {
         return Call(port, &IZephCom::Send, text, echo);
     }
-    // What one read of a byte tells, and the result, which it leaves as it was without a byte.
-    std::pair<HRESULT, char> Read(long timeout) {
+    // What one read of a byte tells, and the result, which it leaves as it was without a byte:
+    // the plain one of scripts, and the one that tells what it heard.
+    std::pair<HRESULT, char> ReadChar(long timeout) {
         char byte = '#';
-        const HRESULT heard = port->ReadChar(timeout, &byte);
+        const HRESULT outcome = port->ReadChar(timeout, &byte);
+        return {outcome, byte};
+    }
+    std::pair<HRESULT, char> Hear(long timeout) {
+        char byte = '#';
+        const HRESULT heard = com::Query<IZephComLine>(port)->ReadHeard(timeout, &byte);
         return {heard, byte};
+    }
+    // The bytes that plain reads hand on until one leaves the result as it was twice in a row.
+    std::string ReadChars(long timeout) {
+        std::string bytes;
+        for (int presets = 0; presets < 2;) {
+            const auto [outcome, byte] = ReadChar(timeout);
+            EXPECT_EQ(outcome, S_OK);
+            presets = byte == '#' ? presets + 1 : 0;
+            if (byte != '#') bytes += byte;
+        }
+        return bytes;
+    }
+    // The bytes that reads that tell what they heard give until one does not give a byte.
+    std::pair<std::string, HRESULT> HearAll(long timeout) {
+        std::string bytes;
+        auto heard = Hear(timeout);
+        for (; heard.first == S_OK; heard = Hear(timeout)) bytes += heard.second;
+        EXPECT_EQ(heard.second, '#') << "a result written without a byte";
+        return {bytes, heard.first};
     }
 
     // What the port logs during an action; without a link, the log goes to standard output.
@@ -81,22 +106,27 @@ TEST_F(ZephComTest, AnEchoCountsWhenItIsTheBeginningOfTheCommand) {
     EXPECT_EQ(Call(port, &IZephCom::Read, 50), "");
 }
 
-// Each read of a byte tells by its code what it heard; only a byte that came whole is written.
-// A port that is not open hears nothing; one whose device has gone cannot be read.
-TEST_F(ZephComTest, ReadCharTellsWhatItHeard) {
+// A plain read leaves the caller's value without a byte, whatever the reason, and succeeds; the
+// other tells by its code what it heard. A port that is not open hears nothing; one whose device
+// has gone cannot be read.
+TEST_F(ZephComTest, EachReadOfAByteTellsWhatItShould) {
+    const auto preset = std::pair(S_OK, '#');
     const auto silence = std::pair(S_FALSE, '#');
-    const auto unreadable = std::pair(ZEPHCOM_E_UNREADABLE, '#');
-    EXPECT_EQ(Read(50), silence) << "never opened";
+    const auto check = [&](const char* state, std::pair<HRESULT, char> heard) {
+        EXPECT_EQ(ReadChar(50), preset) << state;
+        EXPECT_EQ(Hear(50), heard) << state;
+    };
+    check("never opened", silence);
     ASSERT_TRUE(Open());
-    EXPECT_EQ(Read(50), silence);
+    check("open and silent", silence);
     Call(port, &IZephCom::Close);
-    EXPECT_EQ(Read(50), silence) << "closed";
+    check("closed", silence);
 
     ASSERT_TRUE(Open());
     sim::Unplug(sim::Cable::kSpectrograph);
-    EXPECT_EQ(Read(50), unreadable) << "gone";
+    check("gone", std::pair(ZEPHCOM_E_UNREADABLE, '#'));
     Call(port, &IZephCom::Close);
-    EXPECT_EQ(Read(50), silence) << "closed after its device had gone";
+    check("closed after its device had gone", silence);
     for (const HRESULT code : {ZEPHCOM_E_LINEERROR, ZEPHCOM_E_UNREADABLE}) {
         EXPECT_THAT(com::Describe(code), testing::Not(HasSubstr("0x"))) << "a text of its own";
     }
@@ -104,8 +134,26 @@ TEST_F(ZephComTest, ReadCharTellsWhatItHeard) {
 
 // The driver reports a line error with the byte that follows the damage, at a look before the
 // read, which leaves that byte queued, or at the one after it, which the read's byte came with.
-// Nothing that had come by then is handed on, at any byte of an answer; what comes later is.
-TEST_F(ZephComTest, ReadCharHandsOnNothingThatCameWithALineError) {
+// A plain read hands on every byte all the same, as scripts expect of it.
+TEST_F(ZephComTest, ReadCharHandsOnAllThatCameAlsoWithALineError) {
+    ASSERT_TRUE(Open());
+    for (const auto moment : {test::LineNoise::kBeforeTheByte, test::LineNoise::kWithTheByte}) {
+        for (const size_t at : {0U, 1U, 3U}) {
+            SCOPED_TRACE(text::Format(
+                "%s, at %zu", moment == test::LineNoise::kWithTheByte ? "with" : "before", at));
+            device.ExpectBytes({{"go", "abcd"}});
+            const test::LineNoise noise("go", at, moment);
+            EXPECT_EQ(Send("go", VARIANT_FALSE), 1);
+            Sleep(200);  // the whole answer waits in the driver
+            EXPECT_EQ(ReadChars(200), "abcd");
+            EXPECT_TRUE(noise.HasStruck());
+        }
+    }
+}
+
+// Through the other read nothing that had come by then is handed on, at any byte of an answer;
+// what comes later is.
+TEST_F(ZephComTest, ReadHeardHandsOnNothingThatCameWithALineError) {
     ASSERT_TRUE(Open());
     for (const auto moment : {test::LineNoise::kBeforeTheByte, test::LineNoise::kWithTheByte}) {
         for (const size_t at : {0U, 1U, 2U}) {
@@ -115,21 +163,82 @@ TEST_F(ZephComTest, ReadCharHandsOnNothingThatCameWithALineError) {
             const test::LineNoise noise("go", at, moment);
             EXPECT_EQ(Send("go", VARIANT_FALSE), 1);
             Sleep(200);  // the whole answer waits in the driver
-            std::string before;
-            auto heard = Read(1000);
-            for (; heard.first == S_OK; heard = Read(1000)) before += heard.second;
-            EXPECT_EQ(heard, std::pair(ZEPHCOM_E_LINEERROR, '#'));
+            const auto [before, ended] = HearAll(1000);
+            EXPECT_EQ(ended, ZEPHCOM_E_LINEERROR);
             EXPECT_TRUE(noise.HasStruck());
             // A look that ends a read finds the error before the next byte as well.
             const bool early = moment == test::LineNoise::kBeforeTheByte && at > 0;
             EXPECT_EQ(before, std::string("abcd").substr(0, early ? at - 1 : at));
 
             EXPECT_EQ(Send("on", VARIANT_FALSE), 1);
-            std::string after;
-            for (heard = Read(200); heard.first == S_OK; heard = Read(200)) after += heard.second;
-            EXPECT_EQ(heard.first, S_FALSE);
-            EXPECT_EQ(after, "ef") << "what came with the damage was handed on";
+            EXPECT_EQ(HearAll(200), std::pair("ef"s, S_FALSE))
+                << "what came with the damage was handed on";
         }
+    }
+}
+
+std::deque<DWORD> comingLineErrors;
+
+BOOL WINAPI ReportLineErrors(HANDLE device, DWORD* conditions, COMSTAT* status) {
+    const BOOL result = ClearCommError(device, conditions, status);
+    if (!comingLineErrors.empty()) {
+        *conditions = comingLineErrors.front();
+        comingLineErrors.pop_front();
+    }
+    return result;
+}
+
+// A line error that another member's look found, which cleared the driver's report and may have
+// left the flagged byte queued, is told by the next read that tells what it heard, with nothing
+// that had come by then; the member itself handed on what came before the damage.
+TEST_F(ZephComTest, ReadHeardTellsOfALineErrorThatAnotherMembersLookFound) {
+    ASSERT_TRUE(Open());
+    // Each has "abc" come after its command, with 'b' flagged by the member's own look.
+    const auto readLine = [&](test::LineNoise::Moment moment) {
+        return [this, moment] {
+            device.ExpectBytes({{"go", "abc"}});
+            const test::LineNoise noise("go", 1, moment);
+            Send("go", VARIANT_FALSE);
+            Sleep(200);  // the whole answer waits in the driver
+            const std::string line = Call(port, &IZephCom::Read, 500);
+            EXPECT_TRUE(noise.HasStruck());
+            return line;
+        };
+    };
+    const auto sendWaitReply = [this] {
+        device.ExpectBytes({{"g", "gabc"}});
+        const test::LineNoise noise("g", 2, test::LineNoise::kBeforeTheByte);
+        const std::string reply = Call(port, &IZephCom::SendWaitReply, "g", 500);
+        EXPECT_TRUE(noise.HasStruck());
+        return reply;
+    };
+    const auto send = [this] {
+        device.ExpectBytes({{"go", "abc"}});
+        const test::Intercept seam(kServer, "ClearCommError", ReportLineErrors);
+        comingLineErrors = {CE_FRAME};  // at the write's own look
+        const VARIANT_BOOL sent = Send("go", VARIANT_FALSE);
+        device.AwaitExpected();
+        Sleep(200);
+        return std::to_string(sent);
+    };
+    const struct {
+        const char* name;
+        std::function<std::string()> member;
+        std::string gives;
+    } cases[] = {
+        {"a line read, the look before the byte", readLine(test::LineNoise::kBeforeTheByte), "a"},
+        {"a line read, the look after it", readLine(test::LineNoise::kWithTheByte), "a"},
+        {"the reply after an echo", sendWaitReply, "a"},
+        {"a write", send, "0"},
+    };
+    for (const auto& [name, member, gives] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(member(), gives);
+        EXPECT_EQ(Hear(200), std::pair(ZEPHCOM_E_LINEERROR, '#'));
+        EXPECT_EQ(HearAll(200), std::pair(""s, S_FALSE)) << "what came with the damage";
+        device.ExpectBytes({{"on", "ef"}});
+        EXPECT_EQ(Send("on", VARIANT_FALSE), 1);
+        EXPECT_EQ(HearAll(200), std::pair("ef"s, S_FALSE)) << "told more than once";
     }
 }
 
@@ -183,17 +292,6 @@ TEST_F(ZephComTest, SetsUpTheLineAndPutsItsSettingsBack) {
                 line.fDtrControl == DTR_CONTROL_ENABLE);
     EXPECT_EQ(line.XonLim, 0xFFFF);
     EXPECT_EQ(appliedSettings[1].BaudRate, 0xFFFFFFFF);
-}
-
-std::deque<DWORD> comingLineErrors;
-
-BOOL WINAPI ReportLineErrors(HANDLE device, DWORD* conditions, COMSTAT* status) {
-    const BOOL result = ClearCommError(device, conditions, status);
-    if (!comingLineErrors.empty()) {
-        *conditions = comingLineErrors.front();
-        comingLineErrors.pop_front();
-    }
-    return result;
 }
 
 TEST_F(ZephComTest, LineErrorsAreLoggedAndFailTheTransfer) {

@@ -10,6 +10,7 @@
 #include "clib/text.h"
 #include "idl/KorvexController.h"
 #include "tests/spectrograph/jobin_yvon_fixture.h"
+#include "tests/spectrograph/stand_in_port.h"
 #include "tests/support/broken_class.h"
 #include "tests/support/intercept.h"
 
@@ -60,7 +61,7 @@ BOOL WINAPI ReadFrequency(LARGE_INTEGER* frequency) {
     return TRUE;
 }
 
-class NotingPort : public com::Object<IZephCom> {
+class NotingPort : public test::StandInPort {
 public:
     STDMETHODIMP get_Baud(int* value) override { return com::ReturnValue(value, baud_); }
     STDMETHODIMP put_Baud(int value) override {
@@ -93,7 +94,7 @@ public:
         Note(text::Format("line%d", timeout));
         return com::ReturnValue(line, "160");
     }
-    STDMETHODIMP ReadChar(long timeout, char* byte) override {
+    STDMETHODIMP ReadHeard(long timeout, char* byte) override {
         Note(text::Format("read%ld", timeout));
         if (std::exchange(script.holdAt, timeout == script.holdAt ? -1 : script.holdAt) ==
             timeout) {
@@ -145,8 +146,9 @@ protected:
     test::Intercept pauses{"KorvexSpectrograph.dll", "Sleep", NotePause};
     test::Intercept ticks{"KorvexSpectrograph.dll", "QueryPerformanceCounter", ReadClock};
     test::Intercept rate{"KorvexSpectrograph.dll", "QueryPerformanceFrequency", ReadFrequency};
-    std::optional<test::SubstituteClass> port{std::in_place, __uuidof(ZephCom),
-                                              [] { return com::Make<NotingPort>(); }};
+    std::optional<test::SubstituteClass> port{
+        std::in_place, __uuidof(ZephCom),
+        [] { return com::Ptr<IZephCom>(com::Make<NotingPort>()); }};
 };
 
 TEST_F(HandshakeTest, FollowsItsThreePathsAndCountsItsTries) {
@@ -179,7 +181,7 @@ TEST_F(HandshakeTest, FollowsItsThreePathsAndCountsItsTries) {
         {"*!F", true, kProbe + kAttention + kProbe + kInitialise},
         {"B!*", false, kProbe + kStart + kProbe + kAttention + kProbe + kBlank + kBlank + kBlank},
         {"B!.F", true, kProbe + kStart + kProbe + kBlank + kInitialise},
-        {"B*.!", false, kProbe + kStart + kClear + kInitialise},
+        {"B*.!", true, kProbe + kStart + kClear + kInitialise},
     };
     const auto control = CreateAwake();
     for (const auto& [answers, succeeds, notes] : cases) {
@@ -249,19 +251,29 @@ TEST_F(HandshakeTest, GivesEachExchangeItsTimeAndPausesBetweenPolls) {
     EXPECT_EQ(TakeNotes(),
               "read1 a 0 <0D> read5000 read1 l read5000 read300 read1 pause0 "
               "read1 l read5000 read300 read1 ");
+
+    // A poll's state that comes late is waited for before the next poll, and once it has come
+    // only the quiet is.
+    test::WriteSettings("JobinYvon", {{"PollDelay", "100"}});
+    script = {.answers = ".o160\r..o.o.q.oz."};
+    Call(Create(), &I::put_Wavelength, 1303.0);
+    EXPECT_EQ(TakeNotes(),
+              "read1 H 0 <0D> read5000 read300 read300 read300 read300 read1 "
+              "read1 F 0 , 0 <0D> read5000 read1 E read5000 read300 pause100 "
+              "read9000 read200 E read5000 read300 read1 ");
 }
 
 TEST_F(HandshakeTest, ReadsAPositionLineWithinItsTimeAndDiscardsWhatCameTooLate) {
     const auto control = CreateAwake();
     // The line's 300 ms are over before its end comes, although no character took that long.
-    script = {.answers = ".o1234\r56\r..o0\r.", .readTime = 100};
+    script = {.answers = ".o1234\r56\r.o0\r.", .readTime = 100};
     EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
     EXPECT_EQ(TakeNotes(), "read1 H 0 <0D> read5000 read300 read200 read100 ");
     EXPECT_EQ(Call(control, &I::get_Wavelength), 1304.0);
-    // The rest of the cut line first, then all that comes until the query's answer window has
-    // passed, 5300 ms after it went out, then quiet.
+    // The rest of the cut line first, which ends the query's answer, then quiet only: what came
+    // after the rest is no answer of anything.
     EXPECT_EQ(TakeNotes(),
-              "read5000 read4900 read4700 read4600 read4500 read4400 read200 "
+              "read9000 read8900 read200 read200 read200 read200 "
               "H 0 <0D> read5000 read300 read200 read1 ");
 
     // An acknowledgement that comes too late is not taken for that of the next command.
@@ -357,23 +369,27 @@ TEST_F(HandshakeTest, HearsSilenceOnALineSwitchedOffAndGivesUpOnADeviceThatHasGo
     EXPECT_LE(count(notes, "read"), 2 + 5) << notes;
 }
 
-// The handshake has succeeded only once its initialising command has gone out and has been
-// acknowledged, or not answered at all: not when a line that does not fall quiet keeps the command
-// back, when the write reports it failed, or when its acknowledgement came damaged or as another
-// byte. Until a handshake succeeds no command goes out; one whose command may have gone out may
-// have set the grating.
-TEST_F(HandshakeTest, SucceedsOnlyOnceItsInitialisingCommandHasGoneOutAndWasNotGarbled) {
+// The handshake has succeeded once its initialising command has gone out, whatever came back to
+// it, if anything: not when a line that does not fall quiet keeps the command back, or when the
+// write reports it failed. Until a handshake succeeds no command goes out; one whose command may
+// have gone out may have set the grating.
+TEST_F(HandshakeTest, SucceedsOnceItsInitialisingCommandHasGoneOut) {
     const struct {
         std::string answers;
         bool writes;
         bool succeeds;
         long grating;
+        std::string owing;  // what the line reads before its next command
     } cases[] = {
-        {"F.o", true, true, 1},   {"F..", true, true, 1},
-        {"F.!", true, false, -1}, {"F.x", true, false, -1},
-        {"F.", false, false, -1}, {"F" + std::string(100, 'x'), true, false, 0},
+        {"F.o", true, true, 1, "."},
+        {"F..", true, true, 1, ".."},
+        {"F.!", true, true, 1, ".."},
+        {"F.x", true, true, 1, ".."},
+        {"F.\0"s, true, true, 1, ".."},
+        {"F.", false, false, -1, "."},
+        {"F" + std::string(100, 'x'), true, false, 0, "."},
     };
-    for (const auto& [answers, writes, succeeds, grating] : cases) {
+    for (const auto& [answers, writes, succeeds, grating, owing] : cases) {
         SCOPED_TRACE(answers.substr(0, 4) + (writes ? "" : ", the write failing"));
         const auto control = CreateAwake();
         script = {.answers = ".o.oz."};
@@ -383,8 +399,9 @@ TEST_F(HandshakeTest, SucceedsOnlyOnceItsInitialisingCommandHasGoneOutAndWasNotG
         EXPECT_EQ(Call(control, &I::InitJYSerial), succeeds);
         EXPECT_EQ(Call(control, &I::get_Grating), grating);
         TakeNotes();
-        // An unanswered command might still be answered until its window has passed.
-        script = {.answers = (answers == "F.." ? ".." : ".") + "o160\r."s};
+        // A command that was not acknowledged might still be answered until its window has
+        // passed.
+        script = {.answers = owing + "o160\r."};
         EXPECT_EQ(Call(control, &I::get_Wavelength), succeeds ? 1303.0 : -1.0);
         EXPECT_EQ(TakeNotes().find('H') == std::string::npos, !succeeds);
     }

@@ -10,6 +10,7 @@
 #include "clib/text.h"
 #include "idl/KorvexController.h"
 #include "tests/spectrograph/jobin_yvon_fixture.h"
+#include "tests/spectrograph/stand_in_port.h"
 #include "tests/support/intercept.h"
 #include "tests/support/substitute_class.h"
 
@@ -99,6 +100,7 @@ struct Spectrograph {
     // In place of the acknowledgement of the nth answer, whose rest still comes.
     std::optional<Stray> acknowledgement;
     ULONGLONG pace = kPace;  // ms from a command to its answer
+    ULONGLONG spacing = 1;   // ms between the bytes of an answer
     std::optional<Cut> cut;
     // The write of the nth byte that ends so delivers it, but the port reports it failed.
     std::optional<Stray> failing;
@@ -132,7 +134,7 @@ struct Spectrograph {
         std::optional<Cut> cutAt;
         if (cut && cut->command == to) cutAt = std::exchange(cut, {});
         for (size_t index = 0; index < bytes.size(); ++index) {
-            ULONGLONG at = now + pace + index;
+            ULONGLONG at = now + pace + index * spacing;
             if (cutAt && index >= cutAt->at) {
                 at += cutAt->late + (index > cutAt->at ? cutAt->gap : 0);
             }
@@ -193,7 +195,7 @@ struct Spectrograph {
     bool WriteFails() { return failing && sent.ends_with(failing->after) && --failing->nth == 0; }
 } device;
 
-class PacedPort : public com::Object<IZephCom> {
+class PacedPort : public test::StandInPort {
 public:
     STDMETHODIMP get_Baud(int* value) override { return com::ReturnValue(value, 19200); }
     STDMETHODIMP put_Baud(int) override { return S_OK; }
@@ -217,7 +219,7 @@ public:
         device.Receive(byte);
         return com::ReturnValue(result, device.WriteFails() ? VARIANT_FALSE : VARIANT_TRUE);
     }
-    STDMETHODIMP ReadChar(long timeout, char* byte) override {
+    STDMETHODIMP ReadHeard(long timeout, char* byte) override {
         lag = 0;
         if (device.coming.empty() || device.coming.front().first > now + timeout) {
             now += static_cast<ULONGLONG>(timeout);
@@ -253,6 +255,7 @@ protected:
         device.acknowledgement.reset();
         device.noise.reset();
         device.pace = kPace;
+        device.spacing = 1;
         device.pollAnswer.reset();
         now = std::max({now + 10'000, device.stillAt, device.gratingStillAt});
         Call(control, &I::get_Wavelength);
@@ -311,7 +314,8 @@ protected:
     test::Intercept pauses{"KorvexSpectrograph.dll", "Sleep", Pass};
     test::Intercept ticks{"KorvexSpectrograph.dll", "QueryPerformanceCounter", ReadClock};
     test::Intercept rate{"KorvexSpectrograph.dll", "QueryPerformanceFrequency", ReadFrequency};
-    test::SubstituteClass port{__uuidof(ZephCom), [] { return com::Make<PacedPort>(); }};
+    test::SubstituteClass port{__uuidof(ZephCom),
+                               [] { return com::Ptr<IZephCom>(com::Make<PacedPort>()); }};
     com::Ptr<I> control;
 };
 
@@ -319,10 +323,10 @@ protected:
 // spectrograph has as long for the rest as for any answer; a piece that comes later still may
 // cost one more query, but never gives a wrong position.
 TEST_F(PaceTest, GivesNoWrongPositionWhileTheRestOfACutOneComesLate) {
-    constexpr ULONGLONG kPatience = 5000;
+    constexpr ULONGLONG kPatience = 9000;
     for (const size_t at : {1U, 2U, 4U}) {  // after "o", "o1", "o100"
-        for (const ULONGLONG late :
-             {250ULL, 450ULL, 900ULL, 2500ULL, 4500ULL, 6000ULL, 20'000ULL, kNever}) {
+        for (const ULONGLONG late : {250ULL, 450ULL, 900ULL, 2500ULL, 4500ULL, 5500ULL, 6000ULL,
+                                     7800ULL, 8500ULL, 20'000ULL, kNever}) {
             for (const ULONGLONG gap : {0ULL, 600ULL}) {
                 SCOPED_TRACE(text::Format("cut at %zu, late by %llu and %llu", at, late, gap));
                 device.cut = Cut{"H0", at, late, gap};
@@ -342,6 +346,30 @@ TEST_F(PaceTest, GivesNoWrongPositionWhileTheRestOfACutOneComesLate) {
                           std::ssize(readings));
                 EXPECT_EQ(readings.back(), kStartNm);
             }
+        }
+    }
+}
+
+// The rest of a cut position line, late before and after a wait of 5 s, while the host asks for
+// a slit whose answer comes byte by byte: the rest would make a wrong width of the slit's own
+// line if it came within it. It ends the position's answer, so the next query waits only for it.
+TEST_F(PaceTest, TakesTheLateRestOfACutPositionForNoLaterAnswer) {
+    device.spacing = 50;
+    for (const size_t at : {1U, 3U}) {  // after "o", "o10"
+        for (const ULONGLONG late :
+             {1000ULL, 4000ULL, 5200ULL, 5500ULL, 6000ULL, 6500ULL, 7000ULL, 7800ULL, 8500ULL}) {
+            SCOPED_TRACE(text::Format("cut at %zu, late by %llu", at, late));
+            device.cut = Cut{"H0", at, late};
+            EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
+            const ULONGLONG until = now + late + 1000;
+            std::vector<double> widths;
+            while (now < until) {
+                widths.push_back(Call(control, &I::GetSlit, 1));
+                now += 100;
+            }
+            EXPECT_THAT(widths, testing::Each(kSlitWidth));
+            Reset();
+            device.spacing = 50;
         }
     }
 }
@@ -641,8 +669,9 @@ TEST_F(PaceTest, TakesNothingThatCameWithALineErrorForAnAnswer) {
 }
 
 // The same at the handshake's answer and at the initialising command's acknowledgement. A damaged
-// answer is a stray one, which leaves the blank that answers it no try; a damaged acknowledgement
-// fails the handshake, and the next one has to wait until the command's window is over.
+// answer is a stray one, which leaves the blank that answers it no try. A damaged acknowledgement
+// tells nothing against the handshake, whose command went out; but it may have stood for a byte
+// out of place, so the next command waits until the command's window is over.
 TEST_F(PaceTest, TakesNoHandshakeAnswerThatCameWithALineError) {
     for (const bool withTheByte : {false, true}) {
         SCOPED_TRACE(withTheByte ? "with the byte" : "before it");
@@ -652,11 +681,12 @@ TEST_F(PaceTest, TakesNoHandshakeAnswerThatCameWithALineError) {
         EXPECT_EQ(Count("H0\r"), 0);
 
         device.noise = {"A", 1, 0, withTheByte};
-        EXPECT_EQ(Call(control, &I::InitJYSerial), 0);
+        EXPECT_EQ(Call(control, &I::InitJYSerial), 1);
         EXPECT_FALSE(device.noise) << "it never struck";
-        EXPECT_EQ(Call(control, &I::get_Grating), -1);
-        EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
-        EXPECT_EQ(Count("H0\r"), 0);
+        EXPECT_EQ(Call(control, &I::get_Grating), 1);
+        ExpectReadings(kStartNm);
+        Call(control, &I::put_Grating, 0);
+        Reset();
 
         EXPECT_EQ(Call(control, &I::InitJYSerial), 1);
         EXPECT_EQ(Call(control, &I::get_Grating), 1);

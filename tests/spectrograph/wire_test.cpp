@@ -34,6 +34,16 @@ TEST_F(WireTest, WakesASpectrographThatHasJustBeenSwitchedOn) {
     EXPECT_EQ(Call(control, &I::get_Wavelength), 1303.0);
 }
 
+// The look of the write that asks for attention finds the line error of the answer that waits
+// for it, and clears the driver's report: that answer is still no answer, and the attempt fails.
+TEST_F(WireTest, TakesNoAnswerThatAnotherLookFoundDamaged) {
+    device.ExpectBytes({{" ", "*Hello\r="}, {"\xF7", ""}, {" ", "F"}, {"A", "o"}});
+    const test::LineNoise noise(" ", 7, test::LineNoise::kBeforeTheByte);
+    const auto control = Create();
+    EXPECT_TRUE(noise.HasStruck());
+    EXPECT_EQ(Call(control, &I::Init), 1);
+}
+
 TEST_F(WireTest, SendsNoCommandToASilentSpectrographUntilItHasBeenWoken) {
     device.ExpectBytes({{"    ", ""}});
     const auto control = Create();
