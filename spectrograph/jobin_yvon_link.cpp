@@ -134,7 +134,12 @@ bool JobinYvonLink::Initialise() {
     const std::lock_guard lock(SerialMutex);
     SerialReady = true;
     const Sent sent = SendAnsweredByAcknowledgement({&kInitialise, 1}, kInitialiseTimeout);
-    if (sent == Sent::kAcknowledged || sent == Sent::kUnanswered || sent == Sent::kRefused) {
+    if (sent == Sent::kAcknowledged || sent == Sent::kUnanswered || sent == Sent::kRefused ||
+        sent == Sent::kDamaged) {
+        // A byte that came is the answer to it, and no other is owed: waiting for one would cost
+        // the next command what is left of this command's long time-out. A line error, however,
+        // need not have been a byte at all, as a break is not, so the answer may still come.
+        if (sent == Sent::kRefused) line_->AnsweredAmiss();
         JYGrating = kGratingAfterInitialising;
         return true;
     }
@@ -212,9 +217,8 @@ JobinYvonLink::Sent JobinYvonLink::SendCommand(std::string_view command, int tim
     if (reply.Is(kAcknowledged)) return Sent::kAcknowledged;
     if (reply.IsSilence() && left >= timeout) return Sent::kUnanswered;
     line_->Disturbed();
-    const bool came =
-        reply.kind == SerialLine::Heard::kByte || reply.kind == SerialLine::Heard::kLineError;
-    return came ? Sent::kRefused : Sent::kUncertain;
+    if (reply.kind == SerialLine::Heard::kByte) return Sent::kRefused;
+    return reply.kind == SerialLine::Heard::kLineError ? Sent::kDamaged : Sent::kUncertain;
 }
 
 JobinYvonLink::Sent JobinYvonLink::SendCommandChar(char command, int timeout, Deadline budget) {

@@ -55,7 +55,8 @@ private:
         kNot,         // nothing went out
         kUnanswered,  // no acknowledgement came within the whole time-out
         kUncertain,   // a byte may not have gone out, or nothing that came can be trusted
-        kRefused,     // all went out, and what came first was another byte or came damaged
+        kRefused,     // all went out, and what came first was another byte
+        kDamaged,     // all went out, and what came first came damaged
         kAcknowledged,
     };
     // kSilent: nothing acknowledged the poll within its whole time-out. kUnasked: the poll did not

@@ -89,6 +89,13 @@ public:
     // The caller read a byte that its exchange does not allow, or may have sent a command that
     // it cannot tell went out, so whatever follows is suspect until the exchange's window ends.
     void Disturbed() { owed_ = Owed::kUnknown; }
+    // The last command had its answer, but not the one it should: nothing more of that answer is
+    // owed, while what follows it at once answers nothing, so the next command asks only for the
+    // quiet.
+    void AnsweredAmiss() {
+        owed_ = Owed::kUnknown;
+        window_ = 0;
+    }
     // An answer of fixed length is the spectrograph's own only when nothing follows it at once:
     // bytes that came late may have stood in for its beginning.
     bool EndsHere();

@@ -384,8 +384,8 @@ TEST_F(HandshakeTest, SucceedsOnceItsInitialisingCommandHasGoneOut) {
         {"F.o", true, true, 1, "."},
         {"F..", true, true, 1, ".."},
         {"F.!", true, true, 1, ".."},
-        {"F.x", true, true, 1, ".."},
-        {"F.\0"s, true, true, 1, ".."},
+        {"F.x", true, true, 1, "."},
+        {"F.\0"s, true, true, 1, "."},
         {"F.", false, false, -1, "."},
         {"F" + std::string(100, 'x'), true, false, 0, "."},
     };
@@ -399,8 +399,9 @@ TEST_F(HandshakeTest, SucceedsOnceItsInitialisingCommandHasGoneOut) {
         EXPECT_EQ(Call(control, &I::InitJYSerial), succeeds);
         EXPECT_EQ(Call(control, &I::get_Grating), grating);
         TakeNotes();
-        // A command that was not acknowledged might still be answered until its window has
-        // passed.
+        // A command that was not answered might still be answered until its window has passed;
+        // one that a byte answered, whichever, owes nothing more, and the next command asks only
+        // for the quiet.
         script = {.answers = owing + "o160\r."};
         EXPECT_EQ(Call(control, &I::get_Wavelength), succeeds ? 1303.0 : -1.0);
         EXPECT_EQ(TakeNotes().find('H') == std::string::npos, !succeeds);
