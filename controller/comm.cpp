@@ -456,7 +456,7 @@ void CComm::RejectEcho(const std::string& command) {
 // The second of clearing after a wrong echo, spent reading rather than asleep: what comes in it
 // is kept, so that the reply that it brought counts toward what the exchange owes.
 void CComm::ClearCounting() {
-    short_.after = std::move(buffer_);
+    short_.after = buffer_;  // a copy: the buffer keeps its room
     buffer_.clear();
     const ULONGLONG deadline = GetTickCount64() + kSettleTime;
     int lineErrors = 0;
@@ -466,7 +466,7 @@ void CComm::ClearCounting() {
         short_.after.append(buffer_, 0, kBufferSize - std::min(kBufferSize, short_.after.size()));
         buffer_.clear();
         // Damage may have taken a line end: nothing that came can be counted on.
-        if (heard == Heard::kLineError) short_.lines = -1;
+        if (heard == Heard::kLineError) short_.damaged = true;
         if (!Tolerable(heard, lineErrors)) {
             Sleep(TimeLeft(deadline));
             break;
@@ -479,7 +479,7 @@ void CComm::ClearCounting() {
 
 void CComm::OweAnswer(int window, AnswerEnd end) {
     const std::lock_guard lock(lock_);
-    Owed more{.lines = short_.lines, .line = short_.begun};
+    Owed more{.lines = short_.lines, .untold = short_.damaged, .line = short_.begun};
     const std::string after = std::move(short_.after);
     short_ = {};
     switch (end) {
@@ -496,9 +496,8 @@ void CComm::OweAnswer(int window, AnswerEnd end) {
             more.untold = true;
             break;
     }
-    // A read that heard no line end missing, or one whose damage hid them, cannot tell the end.
-    if (more.lines <= 0 && !more.untilOk) more.untold = true;
-    more.lines = std::max(more.lines, 0);
+    // An exchange that noted no line end missing cannot tell the end of what it owes.
+    if (more.lines == 0 && !more.untilOk) more.untold = true;
     Owe(std::move(more), window, after);
 }
 

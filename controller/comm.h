@@ -48,7 +48,8 @@ public:
 
     // What a read heard. No caller has to guess it from what the read left behind.
     enum class Heard {
-        kAll,        // a line up to its CR (or as long as a line is kept), or all bytes asked for
+        kAll,        // a line up to its CR (on a plain port, or as long as a line is kept), or all
+                     // bytes asked for
         kSilence,    // no byte at all within the time-out, white space before a line aside
         kCut,        // some bytes, then the time-out: a line without its CR, or a short block
         kBroken,     // a line up to its CR that holds a byte that no line of text holds
@@ -69,7 +70,10 @@ public:
     // what came of it, and so does a broken one; the line is left as it was when no device is
     // open.
     Heard ReadLine(std::string& line, int timeout) { return ReadLine(line, timeout, timeout); }
-    // The first byte of the line is awaited for `timeout`, each one after it for `restTimeout`.
+    // The first character of the line is awaited for `timeout` in all, white space before it
+    // included; each byte after it for `restTimeout`, and the whole rest for that and the time
+    // that the longest line takes on the wire. A line as long as a line is kept and without its
+    // CR is cut where noise ends a line, and handed on whole to a plain port's reader.
     Heard ReadLine(std::string& line, int timeout, int restTimeout);
     // One read of the device at most, so fewer bytes may come than there is room for.
     Block ReadBlock(std::span<char> block, int timeout);
@@ -113,10 +117,6 @@ public:
     // state, when the line does not fall quiet within bounds or the device fails; the command
     // must then not go out. A new Open or Close owes nothing.
     bool BringInStep();
-    // True once a whole window of an owed answer passed without a byte, until a byte comes. Such
-    // a device is not answering: what it does not answer owes no window of its own.
-    bool IsSilent() const { return silent_; }
-
     char PeekByte() const { return buffer_.empty() ? '\0' : buffer_.front(); }
     State ErrorState() const { return state_; }
 
@@ -194,8 +194,11 @@ private:
         int lines = 0;
         std::string begun;
         std::string after;
+        bool damaged = false;  // a line error came with `after`
     } short_;
     std::atomic<bool> disturbed_ = false;
+    // A whole window of an owed answer passed without a byte, and none has come since: the device
+    // is not answering, and what it does not answer owes no window of its own.
     std::atomic<bool> silent_ = false;
     // Owed answers of a silent device that nobody waited for: the next answer may be one of them.
     bool unwatched_ = false;

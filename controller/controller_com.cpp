@@ -26,8 +26,8 @@ constexpr int kLongestMove = 10 * 60 * 1000;
 constexpr int kEchoAndReply = 2;
 constexpr DWORD kScanPollPeriod = 100;
 // Each such poll takes a second or two, with its echo, its reply and the clearing after a wrong
-// echo, and the late answer window of the poll before it: some 12 s in all. A box that sends its
-// bytes slowly stretches a poll further, since each byte restarts the time-out.
+// echo, and at most the late answer window of the poll before it: some 12 s in all. A line read
+// has an end of its own, however slowly the box sends its bytes.
 constexpr int kMostUnansweredPolls = 5;
 constexpr DWORD kPartingWait = 100;
 constexpr char kStopText[] = "STOP\rSTOP\rSTOP\r";
