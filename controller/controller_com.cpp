@@ -18,9 +18,9 @@ constexpr int kMostAnswerLines = 100;
 // been seen 8 s after their time-out. Whatever it sends within this time after an exchange that
 // did not hear its answer whole is taken for that answer and dropped.
 constexpr int kLateAnswerWindow = 9000;
-// The box answers "moving" while its motors run, and sends one more line once they stand. Its
-// slowest drive takes minutes for its longest move; past this time the line is no longer coming,
-// and an unattended station must not wait on it for ever.
+// The box answers "moving" while its motors run, and sends one more line once they stand. No move
+// of the station's drives comes near this, and it is as long as an unattended station may stand
+// still on one line: past it the line is taken for lost, and the next command brings it in step.
 constexpr int kLongestMove = 10 * 60 * 1000;
 // The echo of a command that nobody reads, and its reply.
 constexpr int kEchoAndReply = 2;
