@@ -94,7 +94,8 @@ public:
     // follows those lines.
     enum class AnswerEnd {
         kItsLines,         // nothing more
-        kOkAfterThem,      // further lines, up to one that is "OK"
+        kOkAfterThem,      // further lines, up to one that is "OK"; for an answer that has
+                           // none, only the window tells its end
         kOkFromTheCutOne,  // the same, where the line that was cut may itself be the "OK"
         kUntold,           // nothing tells where it ends: the whole window is waited out
     };
