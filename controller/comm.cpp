@@ -520,7 +520,7 @@ void CComm::Owe(Owed more, int window, std::string_view after) {
         const bool adds = !owed_.untold && !owed_.untilOk && !more.untold;
         more.untold = !adds;
         more.lines += owed_.lines;
-        more.line = owed_.lines == 0 ? owed_.line : more.line;
+        more.line = std::move(owed_.line);  // the line under way is the earlier answer's
     }
     owed_ = std::move(more);
     const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(std::max(window, 0));
