@@ -24,6 +24,9 @@ constexpr int kQuietTime = 200;
 constexpr DWORD kLongestQuietening = 2000;
 constexpr int kMostLineErrors = 16;
 constexpr int kShortestWait = 1;  // 0 would wait without limit
+// A character on the line is a start bit, eight data bits and a stop bit.
+constexpr int kBitsPerCharacter = 10;
+constexpr int kMsPerSecond = 1000;
 
 // What the box's own bytes bring about. They tell nothing of the bytes that go the other way.
 constexpr DWORD kReceiveConditions = CE_BREAK | CE_FRAME | CE_OVERRUN | CE_RXOVER | CE_RXPARITY;
@@ -103,6 +106,22 @@ bool HoldsOnlyText(std::string_view line) {
     return std::ranges::all_of(line, IsText);
 }
 
+// How long the longest line takes on the wire at `baud`. A device sends a line in one go, so once a
+// line has begun its rest comes within that time, and a pause as long as one read may wait.
+int WireTimeOfALine(int baud) {
+    if (baud <= 0) return 0;
+    return static_cast<int>(kMaxLineLength * kBitsPerCharacter * kMsPerSecond /
+                            static_cast<size_t>(baud)) +
+           1;
+}
+
+// Whether the line may still come in step after a read that dropped what came. A device that
+// reports a line error at every read comes back at once, so those reads are counted.
+bool Tolerable(CComm::Heard heard, int& lineErrors) {
+    return heard != CComm::Heard::kDeviceFailed &&
+           (heard != CComm::Heard::kLineError || ++lineErrors <= kMostLineErrors);
+}
+
 struct Completion {
     DWORD count = 0;
     DWORD error = ERROR_SUCCESS;
@@ -154,6 +173,7 @@ bool CComm::Open(const std::string& name, int baud, bool rtsHandshake) {
         return false;
     }
     if (!Configure(baud, rtsHandshake)) return false;
+    baud_ = baud;
     Clear();
     // At its full size from the start: otherwise the buffer would keep the size of the largest
     // read so far, which depends on how busy the host was when the bytes came.
@@ -185,8 +205,11 @@ bool CComm::Close() {
     state_ = kNoError;
     lost_ = false;
     owedUntil_.reset();
+    short_ = {};
     disturbed_ = false;
     lineErrorSeen_ = false;
+    silent_ = false;
+    unwatched_ = false;
     return CloseDevice();
 }
 
@@ -298,9 +321,10 @@ CComm::Heard CComm::ReadLine(std::string& line, int timeout, int restTimeout) {
     const std::lock_guard lock(lock_);
     if (!device_) return Heard::kDeviceFailed;
     state_ = kNoError;
-    SetTimeouts(timeout);
     std::string stored;
     Heard heard = ReadUntilCarriageReturn(stored, timeout, restTimeout);
+    short_ = {};
+    if (heard == Heard::kSilence || heard == Heard::kCut) short_ = {1, stored, {}};
     line = text::Trim(stored);
     buffer_.erase(0, buffer_.find_first_not_of(text::kWhiteSpace));
     if (heard == Heard::kAll && !HoldsOnlyText(line)) {
@@ -310,27 +334,46 @@ CComm::Heard CComm::ReadLine(std::string& line, int timeout, int restTimeout) {
     return heard;
 }
 
+// The first character is awaited for `timeout` in all, however much white space comes before it,
+// and the rest of the line for `restTimeout` and the time that the longest line takes on the wire,
+// whatever comes in it: a device that keeps sending blanks or bytes without a CR cannot hold the
+// read for longer. A time-out of 0 waits without limit.
 CComm::Heard CComm::ReadUntilCarriageReturn(std::string& stored, int timeout, int restTimeout) {
-    while (stored.size() < kMaxLineLength) {
+    const auto deadline = [](int wait) {
+        return wait > 0 ? std::optional(GetTickCount64() + static_cast<ULONGLONG>(wait))
+                        : std::nullopt;
+    };
+    const std::optional<ULONGLONG> firstBy = deadline(timeout);
+    std::optional<ULONGLONG> restBy;
+    for (;;) {
+        const bool begun = !stored.empty();
+        // A plain port hands on as much as a line holds, and its next read goes on with the rest.
+        const bool full = stored.size() == kMaxLineLength;
+        if (full && noise_ == Noise::kReadOn) return Heard::kAll;
         char byte = 0;
-        Heard heard = ReadByte(byte);
+        Heard heard = begun ? ReadByteWithin(byte, restTimeout, restBy)
+                            : ReadByteWithin(byte, timeout, firstBy);
         // Silence before a line is no error; silence inside one is, and so is a line error
         // anywhere, also before the line's first character.
-        if (heard == Heard::kSilence && !stored.empty()) heard = Heard::kCut;
+        if (heard == Heard::kSilence && begun) heard = Heard::kCut;
         if (heard != Heard::kAll) {
             if (heard != Heard::kSilence) state_ = kReadFailed;
             return heard;
         }
-        if (stored.empty() && text::IsSpace(byte)) continue;
+        if (!begun && text::IsSpace(byte)) continue;
         if (byte == '\r') return Heard::kAll;
+        // A line of text is never longer than that, so this one has been cut; its rest is owed.
+        if (full) {
+            state_ = kReadFailed;
+            return Heard::kCut;
+        }
         stored += byte;
         if (noise_ == Noise::kEndsLine && !IsText(byte)) {
             state_ = kReadFailed;
             return Heard::kBroken;
         }
-        if (stored.size() == 1 && restTimeout != timeout) SetTimeouts(restTimeout);
+        if (!begun) restBy = deadline(restTimeout > 0 ? restTimeout + WireTimeOfALine(baud_) : 0);
     }
-    return Heard::kAll;
 }
 
 CComm::Block CComm::ReadBlock(std::span<char> block, int timeout) {
@@ -359,7 +402,13 @@ CComm::Block CComm::ReadBlock(std::span<char> block, int timeout) {
 CComm::Heard CComm::SendWaitReply(const std::string& command, std::string& reply, bool echo,
                                   int timeout) {
     const std::lock_guard lock(lock_);
-    const Heard heard = Converse(command, reply, echo, timeout);
+    const bool unwatched = unwatched_;
+    Heard heard = Converse(command, reply, echo, timeout);
+    if (unwatched && !silent_ && heard != Heard::kNotSent) {
+        // Heard again after commands whose answers nobody waited for: this may be one of them.
+        unwatched_ = false;
+        if (heard != Heard::kDeviceFailed) heard = Heard::kUnplaced;
+    }
     // A line read takes silence for no error, but an exchange that hears no reply has failed.
     if (heard != Heard::kAll && state_ == kNoError) state_ = kReadFailed;
     return heard;
@@ -367,14 +416,19 @@ CComm::Heard CComm::SendWaitReply(const std::string& command, std::string& reply
 
 CComm::Heard CComm::Converse(const std::string& command, std::string& reply, bool echo,
                              int timeout) {
+    short_ = {};
     if (!WriteString(command)) return Heard::kNotSent;
     if (echo) {
         std::string echoed;
         const Heard heard = ReadLine(echoed, kEchoTimeout);
-        // A broken line is no echo of the command either.
+        // Of an echo that did not come whole, its line's end is owed, and the reply.
+        if (heard == Heard::kSilence || heard == Heard::kCut) short_.lines = 2;
+        // A broken line is no echo of the command either; what follows its bad byte is unread.
         if (heard != Heard::kAll && heard != Heard::kBroken) return heard;
         if (echoed != text::Trim(command)) {
-            RejectEcho(command);
+            log_.Error(__LINE__, __FILE__, "Echo faild for command '%s'!", command.c_str());
+            short_ = {heard == Heard::kBroken ? 2 : 1, {}, {}};
+            ClearCounting();
             return Heard::kWrongEcho;
         }
     }
@@ -401,9 +455,99 @@ void CComm::RejectEcho(const std::string& command) {
     Clear();
 }
 
-void CComm::OweAnswer(int window) {
+// The second of clearing after a wrong echo, spent reading rather than asleep: what comes in it
+// is kept, so that the reply that it brought counts toward what the exchange owes.
+void CComm::ClearCounting() {
+    short_.after = buffer_;  // a copy: the buffer keeps its room
+    buffer_.clear();
+    const ULONGLONG deadline = GetTickCount64() + kSettleTime;
+    int lineErrors = 0;
+    for (DWORD left = 0; device_ && (left = TimeLeft(deadline)) > 0;) {
+        SetTimeouts(static_cast<int>(left));
+        const Heard heard = ReadPort(1);
+        short_.after.append(buffer_, 0, kBufferSize - std::min(kBufferSize, short_.after.size()));
+        buffer_.clear();
+        // Damage may have taken a line end: nothing that came can be counted on.
+        if (heard == Heard::kLineError) short_.damaged = true;
+        if (!Tolerable(heard, lineErrors)) {
+            Sleep(TimeLeft(deadline));
+            break;
+        }
+    }
+    if (device_) PurgeComm(device_.get(), PURGE_TXCLEAR | PURGE_RXCLEAR);
+    buffer_.clear();
+    disturbed_ = false;
+}
+
+void CComm::OweAnswer(int window, AnswerEnd end) {
     const std::lock_guard lock(lock_);
-    owedUntil_ = GetTickCount64() + static_cast<ULONGLONG>(std::max(window, 0));
+    Owed more{.lines = short_.lines, .untold = short_.damaged, .line = short_.begun};
+    const std::string after = std::move(short_.after);
+    short_ = {};
+    switch (end) {
+        case AnswerEnd::kItsLines:
+            break;
+        case AnswerEnd::kOkAfterThem:
+            more.untilOk = true;
+            break;
+        case AnswerEnd::kOkFromTheCutOne:
+            more.untilOk = true;
+            more.lines = 0;  // the cut line's end is the first that may close the answer
+            break;
+        case AnswerEnd::kUntold:
+            more.untold = true;
+            break;
+    }
+    // An exchange that noted no line end missing cannot tell the end of what it owes.
+    if (more.lines == 0 && !more.untilOk) more.untold = true;
+    Owe(std::move(more), window, after);
+}
+
+void CComm::OweUnread(int lines, int window) {
+    const std::lock_guard lock(lock_);
+    Owe({.lines = lines}, window, {});
+}
+
+// What is owed already comes first, so the two add up when the first one's end is told by its
+// lines alone.
+void CComm::Owe(Owed more, int window, std::string_view after) {
+    if (!device_) return;
+    if (silent_) {
+        // A device that is not answering costs no window; should it answer again, its first
+        // answer may be this one's.
+        unwatched_ = true;
+        return;
+    }
+    if (owedUntil_) {
+        const bool adds = !owed_.untold && !owed_.untilOk && !more.untold;
+        more.untold = !adds;
+        more.lines += owed_.lines;
+        more.line = std::move(owed_.line);  // the line under way is the earlier answer's
+    }
+    owed_ = std::move(more);
+    const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(std::max(window, 0));
+    owedUntil_ = std::max(owedUntil_.value_or(0), until);
+    if (Tally(after)) {
+        owedUntil_.reset();
+        disturbed_ = true;
+    }
+}
+
+bool CComm::Tally(std::string_view bytes) {
+    for (const char byte : bytes) {
+        if (owed_.IsWhole()) break;  // what follows answers nothing, and is left to the quiet
+        if (byte != '\r') {
+            if (owed_.line.size() < kMaxLineLength) owed_.line += byte;
+            continue;
+        }
+        if (owed_.lines > 0) {
+            --owed_.lines;
+        } else if (owed_.untilOk && text::EqualsNoCase(text::Trim(owed_.line), "OK")) {
+            owed_.untilOk = false;
+        }
+        owed_.line.clear();
+    }
+    return owed_.IsWhole();
 }
 
 bool CComm::BringInStep() {
@@ -445,24 +589,26 @@ CComm::Heard CComm::AwaitOwedAnswer() {
     return lineErrors > 0 ? Heard::kLineError : Heard::kAll;
 }
 
-namespace {
-
-// Whether the line may still come in step after a read that dropped what came. A device that
-// reports a line error at every read comes back at once, so those reads are counted.
-bool Tolerable(CComm::Heard heard, int& lineErrors) {
-    return heard != CComm::Heard::kDeviceFailed &&
-           (heard != CComm::Heard::kLineError || ++lineErrors <= kMostLineErrors);
-}
-
-}  // namespace
-
 // All that comes before the window of an owed answer has passed is taken for that answer.
+// Once all of the answer has come, nothing more is owed. A window that passes without a single
+// byte shows a device that is not answering.
 bool CComm::DropOwed(int& lineErrors, bool& heard) {
+    bool any = false;
     for (DWORD left = 0; owedUntil_ && (left = TimeLeft(owedUntil_)) > 0;) {
-        const Heard dropped = DropIncoming(static_cast<int>(left));
-        if (dropped != Heard::kSilence) heard = true;
+        std::string came;
+        const Heard dropped = DropIncoming(static_cast<int>(left), &came);
+        if (dropped != Heard::kSilence) heard = any = true;
+        // A damaged byte may have been a line end, so only the window can tell the end now.
+        if (dropped == Heard::kLineError) owed_.untold = true;
         if (!Tolerable(dropped, lineErrors)) return false;
+        if (Tally(came)) {
+            owedUntil_.reset();
+            disturbed_ = true;
+            return true;
+        }
     }
+    if (owedUntil_ && !any) silent_ = true;
+    owedUntil_.reset();
     return true;
 }
 
@@ -499,13 +645,13 @@ bool CComm::SomethingWaits() {
 }
 
 // One device read at most, which ends with the first byte or bytes that were waiting.
-CComm::Heard CComm::DropIncoming(int timeout) {
-    if (!buffer_.empty()) {
-        buffer_.clear();
-        return Heard::kAll;
+CComm::Heard CComm::DropIncoming(int timeout, std::string* taken) {
+    Heard heard = Heard::kAll;
+    if (buffer_.empty()) {
+        SetTimeouts(timeout);
+        heard = ReadPort(1);
     }
-    SetTimeouts(timeout);
-    const Heard heard = ReadPort(1);
+    if (taken != nullptr) *taken += buffer_;
     buffer_.clear();
     return heard;
 }
@@ -522,7 +668,10 @@ void CComm::SetTimeouts(int timeout) {
 // Appends to the buffer. kAll when bytes came, however many.
 CComm::Heard CComm::ReadPort(size_t needed) {
     COMSTAT status{};
-    if (!CheckErrors(&status)) return Heard::kLineError;
+    if (!CheckErrors(&status)) {
+        silent_ = false;
+        return Heard::kLineError;
+    }
     const DWORD queued = status.cbInQue;
 
     const size_t held = buffer_.size();
@@ -542,7 +691,10 @@ CComm::Heard CComm::ReadPort(size_t needed) {
         ReportError("Lesen von COM", done.error);
         state_ = kReadFailed;
     }
-    if (!CheckErrors()) return Heard::kLineError;
+    // Bytes, even damaged ones, show a device that answers again.
+    const bool lineError = !CheckErrors();
+    if (done.count > 0 || lineError) silent_ = false;
+    if (lineError) return Heard::kLineError;
     if (failed) return Heard::kDeviceFailed;
     return done.count > 0 ? Heard::kAll : Heard::kSilence;
 }
@@ -555,6 +707,17 @@ CComm::Block CComm::ReadBuffered(std::span<char> destination) {
     const size_t count = buffer_.copy(destination.data(), destination.size());
     buffer_.erase(0, count);
     return {count, heard};
+}
+
+// Each device read waits `wait` ms at most, and none goes past `by`; without `by` it waits as long
+// as `wait` says.
+CComm::Heard CComm::ReadByteWithin(char& byte, int wait, std::optional<ULONGLONG> by) {
+    if (buffer_.empty()) {
+        const DWORD left = TimeLeft(by);
+        if (left == 0) return Heard::kSilence;
+        SetTimeouts(by ? static_cast<int>(std::min(left, static_cast<DWORD>(wait))) : wait);
+    }
+    return ReadByte(byte);
 }
 
 // A byte that a failing read brought is dropped with it.

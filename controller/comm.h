@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "clib/com/handle.h"
 #include "clib/com/mutex.h"
@@ -47,7 +48,8 @@ public:
 
     // What a read heard. No caller has to guess it from what the read left behind.
     enum class Heard {
-        kAll,        // a line up to its CR (or as long as a line is kept), or all bytes asked for
+        kAll,        // a line up to its CR (on a plain port, or as long as a line is kept), or all
+                     // bytes asked for
         kSilence,    // no byte at all within the time-out, white space before a line aside
         kCut,        // some bytes, then the time-out: a line without its CR, or a short block
         kBroken,     // a line up to its CR that holds a byte that no line of text holds
@@ -56,6 +58,8 @@ public:
         // Of an exchange only:
         kNotSent,    // the command did not go out
         kWrongEcho,  // what came back was not the command
+        kUnplaced,   // the first answer of a device that had fallen silent: it may belong to a
+                     // command sent while the device was not heard, so it is taken for none
     };
     struct Block {
         size_t count;  // bytes delivered, also when the read failed after them
@@ -66,7 +70,10 @@ public:
     // what came of it, and so does a broken one; the line is left as it was when no device is
     // open.
     Heard ReadLine(std::string& line, int timeout) { return ReadLine(line, timeout, timeout); }
-    // The first byte of the line is awaited for `timeout`, each one after it for `restTimeout`.
+    // The first character of the line is awaited for `timeout` in all, white space before it
+    // included; each byte after it for `restTimeout`, and the whole rest for that and the time
+    // that the longest line takes on the wire. A line as long as a line is kept and without its
+    // CR is cut where noise ends a line, and handed on whole to a plain port's reader.
     Heard ReadLine(std::string& line, int timeout, int restTimeout);
     // One read of the device at most, so fewer bytes may come than there is room for.
     Block ReadBlock(std::span<char> block, int timeout);
@@ -81,20 +88,32 @@ public:
 
     // For a device whose answers may come late, and would then pass for the answer to the next
     // command. After an exchange that did not hear its answer whole, what is left of that answer
-    // may still come within `window` ms from now, so the line is out of step until then.
-    void OweAnswer(int window);
+    // may still come within `window` ms from now, so the line is out of step until then, or until
+    // all that is left has come. The line reads and the exchanges note how much that is: the line
+    // ends that they did not hear, and the part of the last line that came. `end` tells what
+    // follows those lines.
+    enum class AnswerEnd {
+        kItsLines,         // nothing more
+        kOkAfterThem,      // further lines, up to one that is "OK"; for an answer that has
+                           // none, only the window tells its end
+        kOkFromTheCutOne,  // the same, where the line that was cut may itself be the "OK"
+        kUntold,           // nothing tells where it ends: the whole window is waited out
+    };
+    void OweAnswer(int window, AnswerEnd end = AnswerEnd::kItsLines);
+    // A command went out whose answer, `lines` lines, nobody reads: they join what is owed.
+    void OweUnread(int lines, int window);
     // Something came that answers nothing, or an answer came damaged: the line has to fall quiet
     // before the next command. A Clear, which waits and drops all that came, settles it.
     void Disturb() { disturbed_ = true; }
     // An answer that its reader found broken, though each of its reads went well.
     void FailRead() { state_ = kReadFailed; }
-    // Waits out the window of an answer that is owed and drops all that comes in it; the line then
-    // owes nothing. kSilence when nothing at all came, so that the box was truly silent; kAll when
-    // something came, which leaves the line to fall quiet before the next command; otherwise the
-    // failure of a read.
+    // Waits out the window of an answer that is owed and drops all that comes in it, up to the
+    // answer's end where that can be told; the line then owes nothing. kSilence when nothing at all
+    // came, so that the box was truly silent; kAll when something came, which leaves the line to
+    // fall quiet before the next command; otherwise the failure of a read.
     Heard AwaitOwedAnswer();
-    // Readies the line for a command: drops all that comes until the window of an answer that is
-    // owed has passed, and then all until the line has been quiet for a while. When nothing is
+    // Readies the line for a command: drops all that comes until what is owed has come or its
+    // window has passed, and then all until the line has been quiet for a while. When nothing is
     // owed and nothing but white space waits, it only looks. False, with a failed read in the
     // state, when the line does not fall quiet within bounds or the device fails; the command
     // must then not go out. A new Open or Close owes nothing.
@@ -137,11 +156,24 @@ private:
     Heard ReadPort(size_t needed);
     Block ReadBuffered(std::span<char> destination);
     Heard ReadByte(char& byte);
+    Heard ReadByteWithin(char& byte, int wait, std::optional<ULONGLONG> by);
     Heard ReadUntilCarriageReturn(std::string& stored, int timeout, int restTimeout);
     bool SomethingWaits();
-    Heard DropIncoming(int timeout);
+    Heard DropIncoming(int timeout, std::string* taken = nullptr);
     bool Quieten();
     bool DropOwed(int& lineErrors, bool& heard);
+    void ClearCounting();
+    // What is left of an owed answer, and what tells that it has come.
+    struct Owed {
+        int lines = 0;         // line ends still to come
+        bool untilOk = false;  // then lines up to one that is "OK"
+        bool untold = false;   // nothing tells the end: only the window does
+        std::string line;      // what came of the line under way
+        bool IsWhole() const { return !untold && lines == 0 && !untilOk; }
+    };
+    // Takes bytes that came for the owed answer; true once all of it has come.
+    bool Tally(std::string_view bytes);
+    void Owe(Owed more, int window, std::string_view after);
     // False on a condition that is not tolerated; every condition is logged all the same.
     bool CheckErrors(COMSTAT* status = nullptr, DWORD tolerated = 0);
     LineReport TakeLineReport();
@@ -163,6 +195,21 @@ private:
     std::optional<DCB> savedSettings_;
     std::string buffer_;                  // read from the device and not yet handed out
     std::optional<ULONGLONG> owedUntil_;  // the end of the window of an answer still owed
+    Owed owed_;                           // its shape, while owedUntil_ is set
+    // What the last exchange or line read did not hear: the line ends, what came of the last
+    // line, and what came afterwards while the line was cleared.
+    struct Shortfall {
+        int lines = 0;
+        std::string begun;
+        std::string after;
+        bool damaged = false;  // a line error came with `after`
+    } short_;
     std::atomic<bool> disturbed_ = false;
     std::atomic<bool> lineErrorSeen_ = false;
+    // A whole window of an owed answer passed without a byte, and none has come since: the device
+    // is not answering, and what it does not answer owes no window of its own.
+    std::atomic<bool> silent_ = false;
+    // Owed answers of a silent device that nobody waited for: the next answer may be one of them.
+    bool unwatched_ = false;
+    int baud_ = 0;
 };

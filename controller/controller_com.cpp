@@ -14,15 +14,20 @@ constexpr int kFurtherLineTimeout = 100;
 // Far more lines than any answer holds: the regulators' report, the longest, has about ten. A box
 // that sends more without its "OK" is taken for one that has lost its way.
 constexpr int kMostAnswerLines = 100;
-constexpr int kNoTimeout = 0;
 // A box that is busy may answer a command seconds after the exchange gave up on it; answers have
 // been seen 8 s after their time-out. Whatever it sends within this time after an exchange that
 // did not hear its answer whole is taken for that answer and dropped.
 constexpr int kLateAnswerWindow = 9000;
+// The box answers "moving" while its motors run, and sends one more line once they stand. No move
+// of the station's drives comes near this, and it is as long as an unattended station may stand
+// still on one line: past it the line is taken for lost, and the next command brings it in step.
+constexpr int kLongestMove = 10 * 60 * 1000;
+// The echo of a command that nobody reads, and its reply.
+constexpr int kEchoAndReply = 2;
 constexpr DWORD kScanPollPeriod = 100;
 // Each such poll takes a second or two, with its echo, its reply and the clearing after a wrong
-// echo, and the late answer window of the poll before it: some 12 s in all. A box that sends its
-// bytes slowly stretches a poll further, since each byte restarts the time-out.
+// echo, and at most the late answer window of the poll before it: some 12 s in all. A line read
+// has an end of its own, however slowly the box sends its bytes.
 constexpr int kMostUnansweredPolls = 5;
 constexpr DWORD kPartingWait = 100;
 constexpr char kStopText[] = "STOP\rSTOP\rSTOP\r";
@@ -53,14 +58,18 @@ struct Reply {
     Heard heard;
 };
 
-// Whether a command may go out: what is left of an earlier answer would pass for its answer.
+using AnswerEnd = CComm::AnswerEnd;
+
+// Whether a command may go out: what is left of an earlier answer would pass for its answer. An
+// offline link talks to nothing that could answer.
 bool ReadyForCommand() {
-    return LinkStartingUp || LinkPort.BringInStep();
+    return LinkStartingUp || LinkOffline || LinkPort.BringInStep();
 }
 
 // An answer that did not come whole may come yet, while a damaged one has come: only its rest,
-// if any, follows at once. A device that failed leaves nothing to wait for.
-void Settle(Heard heard) {
+// if any, follows at once. A device that failed leaves nothing to wait for. `end` tells what
+// follows the lines that the exchange lacks.
+void Settle(Heard heard, AnswerEnd end) {
     switch (heard) {
         case Heard::kAll:
         case Heard::kDeviceFailed:
@@ -68,19 +77,27 @@ void Settle(Heard heard) {
         case Heard::kBroken:
             LinkPort.Disturb();
             return;
+        case Heard::kSilence:
+        case Heard::kCut:
+        case Heard::kWrongEcho:
+            LinkPort.OweAnswer(kLateAnswerWindow, end);
+            return;
         default:
-            LinkPort.OweAnswer(kLateAnswerWindow);
+            // Nothing tells where these end: a line error may have taken a line end, a write
+            // that failed may have sent part of the command, and after an answer that may be
+            // late for an earlier command, others may follow.
+            LinkPort.OweAnswer(kLateAnswerWindow, AnswerEnd::kUntold);
     }
 }
 
 // One exchange with the box, echo checked; the caller holds the link. A blank line asks the box
 // nothing, and its echo is white space, which a line read cannot tell from silence.
-Reply Exchange(const std::string& command, int timeout) {
+Reply Exchange(const std::string& command, int timeout, AnswerEnd end = AnswerEnd::kItsLines) {
     if (!ReadyForCommand()) return {{}, Heard::kNotSent};
     const std::string line = text::Contains(command, "\r") ? command : command + '\r';
     std::string reply;
     const Heard heard = LinkPort.SendWaitReply(line, reply, true, timeout);
-    if (heard != Heard::kSilence || !text::Trim(command).empty()) Settle(heard);
+    if (heard != Heard::kSilence || !text::Trim(command).empty()) Settle(heard, end);
     return {std::move(reply), heard};
 }
 
@@ -92,7 +109,8 @@ enum class ScanPoll { kRunning, kEnded, kSilent, kUnknown };
 
 // A poll that heard nothing in time may still be answered. Only a box that sends nothing until its
 // answer could no longer come has been silent; what comes meanwhile is too late to be read, but
-// shows that the box was heard, and not whole.
+// shows that the box was heard, and not whole. A box that is known not to answer owes nothing,
+// and is silent at once.
 bool StaysSilent() {
     return LinkPort.AwaitOwedAnswer() == Heard::kSilence;
 }
@@ -108,17 +126,17 @@ ScanPoll PollScan() {
     return Mentions(reply.text, "status=scan") ? ScanPoll::kRunning : ScanPoll::kEnded;
 }
 
-// False when the box could not tell: its reply, or the line after "moving", did not come whole.
-// The motors may run long, so that line may begin as late as it takes; once it has begun, a pause
-// ends it.
+// False when the box could not tell: its reply, or the line after "moving", did not come whole;
+// a reply that came late is as unknown. The motors may run long, so that line may begin as late
+// as the longest move takes; once it has begun, a pause ends it.
 bool MotorsStand() {
     const Reply reply = Exchange("XSTP 1", kReplyTimeout);
-    if (reply.heard == Heard::kSilence) return true;
+    if (reply.heard == Heard::kSilence) return StaysSilent();
     if (reply.heard != Heard::kAll) return false;
     if (!Mentions(reply.text, "moving")) return true;
     std::string line;
-    const Heard heard = LinkPort.ReadLine(line, kNoTimeout, kReplyTimeout);
-    Settle(heard);
+    const Heard heard = LinkPort.ReadLine(line, kLongestMove, kReplyTimeout);
+    Settle(heard, AnswerEnd::kItsLines);
     return heard == Heard::kAll && text::Contains(line, "OK");
 }
 
@@ -150,7 +168,7 @@ std::string CControllerCom::SendWaitReply(const std::string& text, int timeout) 
 std::string CControllerCom::SendWaitMultiline(const std::string& command, int timeout) {
     const LinkHold hold;
     if (LinkOffline) return {};
-    const Reply first = Exchange(command, timeout);
+    const Reply first = Exchange(command, timeout, AnswerEnd::kOkAfterThem);
     if (first.heard != Heard::kAll) return {};
     std::string answer = first.text;
     int lines = 1;
@@ -163,7 +181,7 @@ std::string CControllerCom::SendWaitMultiline(const std::string& command, int ti
         const Heard heard = LinkPort.ReadLine(line, kFurtherLineTimeout);
         if (heard == Heard::kSilence) break;
         if (heard != Heard::kAll) {
-            Settle(heard);
+            Settle(heard, AnswerEnd::kOkFromTheCutOne);
             return {};
         }
         answer += '\n' + line;
@@ -218,8 +236,17 @@ long CControllerCom::State() {
     return LinkOffline ? CComm::kNoError : LinkPort.ErrorState();
 }
 
+// Nobody reads the halt's answer, so it goes out at once, also while an earlier answer is still
+// owed; its echo and reply join what is owed, and the next command that reads its own reply
+// waits for them.
 void CControllerCom::AbortScan() {
-    SendWaitReply("halt", kReplyTimeout);
+    const LinkHold hold;
+    if (LinkOffline) return;
+    if (LinkPort.WriteString("halt\r")) {
+        LinkPort.OweUnread(kEchoAndReply, kLateAnswerWindow);
+    } else {
+        LinkPort.OweAnswer(kLateAnswerWindow, AnswerEnd::kUntold);
+    }
 }
 
 bool CControllerCom::Busy() {

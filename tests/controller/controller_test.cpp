@@ -47,12 +47,26 @@ TEST_F(ControllerTest, AWrongEchoIsLoggedAndItsReplyDropped) {
     ExpectWorkingLink();
 }
 
+// A line that fills all the room that a line has, and goes on, is cut; a plain read hands on what
+// came of it, and the next one goes on with the rest.
 TEST_F(ControllerTest, AnEndlessLineComesInPieces) {
     box.ExpectBytes({{"a\r", "a\r" + std::string(1023, 'x') + std::string(9000, 'y')}});
-    EXPECT_EQ(Ask("a"), std::string(1023, 'x'));
+    EXPECT_EQ(Ask("a"), "");
+    EXPECT_EQ(State(), 1);
     EXPECT_EQ(Call(link, &IController::Receive, 1000), std::string(1023, 'y'));
     Call(link, &IController::Clear);
     ExpectWorkingLink();
+}
+
+TEST_F(ControllerTest, TakesALineAsLongAsALineIsKeptOnlyWithItsCarriageReturn) {
+    for (const size_t length : {1022, 1023, 1024, 1100}) {
+        SCOPED_TRACE(length);
+        const std::string line(length, 'x');
+        box.ExpectBytes({{"a\r", "a\r" + line + '\r'}});
+        EXPECT_EQ(Ask("a"), length <= 1023 ? line : "");
+        EXPECT_EQ(State(), length <= 1023 ? 0 : 1);
+        ExpectWorkingLink();  // the rest of the line came, and is taken for nothing
+    }
 }
 
 TEST_F(ControllerTest, JoinsReplyLinesUpToOkOrSilence) {
@@ -249,6 +263,34 @@ TEST_F(ControllerTest, WaitReadyWaitsForTheScanOrTheMove) {
         EXPECT_EQ(Call(link, &IController::WaitReady), result);
         box.Verify();
     }
+}
+
+DWORD longestReadWait = 0;
+bool readWaitedWithoutLimit = false;
+// Longer than any exchange waits, and shorter than a test may take.
+constexpr DWORD kLongerThanAnyExchange = 60'000;
+constexpr DWORD kShortened = 300;
+
+// Notes how long each read may wait, and shortens the waits that no test can sit out.
+BOOL WINAPI ShortenLongReads(HANDLE device, COMMTIMEOUTS* timeouts) {
+    COMMTIMEOUTS shortened = *timeouts;
+    const DWORD wait = timeouts->ReadTotalTimeoutConstant;
+    longestReadWait = std::max(longestReadWait, wait);
+    if (wait == 0) readWaitedWithoutLimit = true;
+    if (wait == 0 || wait > kLongerThanAnyExchange) shortened.ReadTotalTimeoutConstant = kShortened;
+    return SetCommTimeouts(device, &shortened);
+}
+
+// A box that said "moving" and then nothing holds the link no longer than the longest move takes.
+// The next command then finds the line in step again, once the end of the move has come.
+TEST_F(ControllerTest, WaitReadyWaitsForTheEndOfAMoveAsLongAsAMoveCanTake) {
+    const test::Intercept seam(kServer, "SetCommTimeouts", ShortenLongReads);
+    box.ExpectBytes(
+        {{"XSTX\r", "XSTX\rStatus=Idle\r"}, {"XSTP 1\r", "XSTP 1\rMoving\r", "OK\r", 2s}});
+    EXPECT_EQ(Call(link, &IController::WaitReady), 0);
+    EXPECT_FALSE(readWaitedWithoutLimit);
+    EXPECT_LE(longestReadWait, 10u * 60 * 1000);
+    ExpectWorkingLink();
 }
 
 TEST_F(ControllerTest, StopDropsWhatTheBoxStillSends) {

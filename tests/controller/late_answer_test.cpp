@@ -74,17 +74,18 @@ INSTANTIATE_TEST_SUITE_P(Each, LateAnswerTest, testing::ValuesIn(kLateAnswers),
 struct PollCase {
     std::string name;
     std::vector<test::Exchange> conversation;
+    long ready = 1;
 };
 
 class WaitReadyLateTest : public test::ControllerTable<PollCase> {};
 
 // Whichever of its polls is answered late, or cut with its rest coming late, by a box that answers
 // in order, the wait ends on the box's own word about the scan, and no answer is taken for
-// another's.
+// another's. The motors' reply that came late tells nothing: they may still be moving.
 TEST_P(WaitReadyLateTest, EndsOnTheAnswerOfItsOwnPoll) {
     box.AnswerInOrder();
     box.ExpectBytes(GetParam().conversation);
-    EXPECT_EQ(Call(link, &IController::WaitReady), 1);
+    EXPECT_EQ(Call(link, &IController::WaitReady), GetParam().ready);
     ExpectWorkingLink();  // at once, so that a late answer may still be under way
     box.Verify();         // which also sees that no poll was left out
 }
@@ -125,8 +126,17 @@ std::vector<PollCase> LatePolls() {
         cases.push_back({"FirstPollLateBy" + after, {late(kIdle.response, by), kIdle, kStopped}});
         cases.push_back({"CutPollWithItsRestLateBy" + after,
                          {{"XSTX\r", kCut, "ExpT=60\r", by}, kIdle, kStopped}});
-        cases.push_back({"MotorsLateBy" + after, {kIdle, late(kStopped.response, by)}});
+        cases.push_back({"MotorsLateBy" + after, {kIdle, late(kStopped.response, by)}, 0});
     }
+    for (const milliseconds by : {1400ms, 7900ms}) {
+        const std::string after = std::to_string(by.count()) + "ms";
+        cases.push_back(
+            {"MovingLateBy" + after, {kIdle, {"XSTP 1\r", "XSTP 1\r", "Moving\rOK\r", by}}, 0});
+        cases.push_back(
+            {"MovingWithItsEchoLateBy" + after, {kIdle, late("XSTP 1\rMoving\rOK\r", by)}, 0});
+    }
+    // Motors that say nothing within the window stand, as the box has it.
+    cases.push_back({"MotorsSilent", {kIdle, {"XSTP 1\r", "XSTP 1\r"}}});
     // Silence after a poll that saw the scan running is no end of the scan.
     for (const milliseconds by : {1100ms, 4000ms, 8000ms}) {
         cases.push_back({"PollAfterTheScanWasSeenLateBy" + std::to_string(by.count()) + "ms",

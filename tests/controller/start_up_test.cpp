@@ -5,6 +5,8 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr char kServer[] = "KorvexController.dll";
 constexpr char kSection[] = "COMMUNICATION32";
 constexpr char kStarting[] = "ShowText(Initializing Ilvon controller...)";
@@ -99,6 +101,16 @@ TEST_F(StartUpTest, GoesOfflineWhenTheBoxNeverAnswersAndComesBackWhenForced) {
     box.ExpectStartUp();
     Call(link, &IController::ForceInit);
     ExpectOnline(link);
+}
+
+// What the start-up's greetings left owing is no one's to wait for once the link is offline.
+TEST_F(StartUpTest, AnOfflineLinkWaitsForNothing) {
+    box.ExpectBytes({{"z\rz\rz\rz\rsbau 576\rz\rz\r", ""}});
+    const auto link = Connect();
+    const test::Remarks remark(box, {{3s, "Hello\r"}});
+    box.ExpectBytes({{"abc", "abc"}});
+    Call(link, &IController::Send, "abc", 1);
+    EXPECT_EQ(Call(link, &IController::Receive, 5000), "Hello");
 }
 
 // The terminal's going asks for a new start-up, which has to talk to the box that is there now.

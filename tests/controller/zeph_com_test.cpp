@@ -351,4 +351,13 @@ TEST_F(ZephComTest, HandsOnAllOfALine) {
     EXPECT_EQ(Call(port, &IZephCom::Read, 1000), line);
 }
 
+// A line longer than a line is kept comes in pieces, each as long as a line is kept.
+TEST_F(ZephComTest, HandsOnALongLineInPieces) {
+    ASSERT_TRUE(Open());
+    device.Say(std::string(1023, 'x') + std::string(1100, 'y') + '\r');
+    EXPECT_EQ(Call(port, &IZephCom::Read, 1000), std::string(1023, 'x'));
+    EXPECT_EQ(Call(port, &IZephCom::Read, 1000), std::string(1023, 'y'));
+    EXPECT_EQ(Call(port, &IZephCom::Read, 1000), std::string(77, 'y'));
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "sim/cable.h"
@@ -86,6 +87,26 @@ public:
 
     // What the first Controller object of a process exchanges with a healthy box.
     void ExpectStartUp();
+};
+
+// The box says each of these after its pause, counted from the one before, whatever the link does
+// meanwhile: a link that still waits out an answer drops them, one that has given up on it hands
+// them to the caller's next read.
+class Remarks {
+public:
+    using Remark = std::pair<std::chrono::milliseconds, std::string>;
+
+    Remarks(ScriptedDevice& box, std::vector<Remark> remarks)
+        : thread_([&box, remarks = std::move(remarks)](const std::stop_token& stop) {
+              for (const auto& [pause, bytes] : remarks) {
+                  std::this_thread::sleep_for(pause);
+                  if (stop.stop_requested()) return;
+                  box.Say(bytes);
+              }
+          }) {}
+
+private:
+    std::jthread thread_;
 };
 
 }  // namespace test
