@@ -43,6 +43,12 @@ double ShareOf(int count, double percent) {
     return std::trunc(count * percent / 100.0);
 }
 
+// Where a count stands on the progress bar of an integration toward its target.
+long PositionOf(int count, double target) {
+    if (target <= 0.0) return kIntegrationRange;
+    return number::ClampToInt(static_cast<double>(count) * kIntegrationRange / target);
+}
+
 }  // namespace
 
 bool CIlvonScan::Scan(IDispatch* spectrum, int numScans, double exposureTime) {
@@ -134,10 +140,7 @@ bool CIlvonScan::AwaitIntegrator(const Progress& progress, int maxCount, double 
         }
         if (!count.value) return false;
         unheard = 0;
-        const double position = target > 0.0
-                                    ? static_cast<double>(*count.value) * kIntegrationRange / target
-                                    : kIntegrationRange;
-        if (!Tick(progress, number::ClampToInt(position))) return false;
+        if (!Tick(progress, PositionOf(*count.value, target))) return false;
         if (*count.value >= target || target == 0.0) return true;
         if (*count.value >= sufficient && count.value == previous) return true;
         previous = count.value;
