@@ -48,7 +48,50 @@ Prefix ReadDouble(std::string_view text) {
     return ReadPrefix(text, "0123456789.eE+-");
 }
 
+constexpr std::string_view kHexDigits = "0123456789abcdefABCDEF";
+constexpr int kHexRadix = 16;
+
+// What a number of that radix could go on with.
+std::string_view DigitsOf(int radix) {
+    return radix == kHexRadix ? kHexDigits : kHexDigits.substr(0, 10);
+}
+
+bool IsText(char character) {
+    constexpr char kFirstPrintable = ' ';
+    constexpr char kLastPrintable = '~';
+    return (character >= kFirstPrintable && character <= kLastPrintable) ||
+           text::IsSpace(character);
+}
+
+bool CanFollowANumber(std::string_view rest, int radix) {
+    if (rest.empty()) return true;
+    if (rest.front() == '.' || DigitsOf(radix).find(rest.front()) != std::string_view::npos) {
+        return false;
+    }
+    return std::all_of(rest.begin(), rest.end(), IsText);
+}
+
 }  // namespace
+
+std::optional<std::string_view> AnsweredNumber(std::string_view answer, int radix) {
+    const size_t start = answer.find_first_not_of(text::kWhiteSpace);
+    if (start == std::string_view::npos) return std::nullopt;
+    const std::string_view number = answer.substr(start);
+    const size_t end = std::min(number.find_first_of(text::kWhiteSpace), number.size());
+    const size_t rest = std::min(number.find_first_not_of(text::kWhiteSpace, end), number.size());
+    if (!CanFollowANumber(number.substr(rest), radix)) return std::nullopt;
+    return number.substr(0, end);
+}
+
+std::optional<int> AnsweredInt(std::string_view answer) {
+    const std::optional<std::string_view> number = AnsweredNumber(answer);
+    return number ? WholeInt(*number) : std::nullopt;
+}
+
+std::optional<double> AnsweredDouble(std::string_view answer) {
+    const std::optional<std::string_view> number = AnsweredNumber(answer);
+    return number ? WholeDouble(*number) : std::nullopt;
+}
 
 int LeadingInt(std::string_view text) {
     return ClampToInt(ReadInt(text).value);

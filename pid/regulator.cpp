@@ -1,5 +1,6 @@
 #include "pid/regulator.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -17,48 +18,72 @@ constexpr std::array<std::string_view, kFields> kTags = {
     "ADC ch=", "set   =", "act   =", "q0    =", "q1    =", "q2    =", "TSamp =",
 };
 
-// The number behind a tag, up to the end of its line. Nothing when the tag is missing or the
-// line holds anything but the number and white space: a damaged figure read up to its damage
-// would pass for one that the box reported.
-std::optional<double> ParseTagDouble(std::string_view reply, std::string_view tag) {
-    const size_t start = reply.find(tag);
-    if (start == std::string_view::npos) return std::nullopt;
-    const std::string_view rest = reply.substr(start + tag.size());
-    const char lineEnd = text::Contains(rest, "\n") ? '\n' : '\r';
-    return number::WholeDouble(rest.substr(0, rest.find(lineEnd)));
+constexpr std::string_view kStatusTag = "Stat  =";
+constexpr std::string_view kOn = "Enabled";
+constexpr std::string_view kOff = "Disabled";
+constexpr std::string_view kClosingLine = "OK";
+
+// What the lines of a report told. A value that the box leaves out counts as 0.
+struct Report {
+    std::array<std::optional<double>, kFields> values;
+    std::optional<bool> on;
+};
+
+// One line of a report into what it tells; false when the line is none that the box writes: a
+// damaged figure read up to its damage, or a damaged status word read as "off", would pass for
+// what the box reported. As everywhere in the report, the first of two alike counts.
+bool ReadLine(std::string_view line, Report& report) {
+    if (line.empty() || text::EqualsNoCase(line, kClosingLine)) return true;
+    if (line.starts_with(kStatusTag)) {
+        const std::string word = text::Trim(line.substr(kStatusTag.size()));
+        if (word != kOn && word != kOff) return false;
+        if (!report.on) report.on = word == kOn;
+        return true;
+    }
+    for (size_t field = 0; field < kFields; ++field) {
+        if (!line.starts_with(kTags[field])) continue;
+        const std::optional<double> value =
+            number::AnsweredDouble(line.substr(kTags[field].size()));
+        if (!value) return false;
+        if (!report.values[field]) report.values[field] = value;
+        return true;
+    }
+    return false;
 }
 
-std::optional<std::array<double, kFields>> ParseFields(std::string_view reply) {
-    std::array<double, kFields> values{};
-    for (size_t field = 0; field < kFields; ++field) {
-        const std::optional<double> value = ParseTagDouble(reply, kTags[field]);
-        if (!value) return std::nullopt;
-        values[field] = *value;
+// The box ends each line with a carriage return; the link joins them with line feeds.
+std::optional<Report> ReadReport(std::string_view reply) {
+    if (text::Trim(reply).empty()) return std::nullopt;
+    Report report;
+    while (!reply.empty()) {
+        const size_t end = std::min(reply.find_first_of("\r\n"), reply.size());
+        if (!ReadLine(text::Trim(reply.substr(0, end)), report)) return std::nullopt;
+        reply.remove_prefix(std::min(end + 1, reply.size()));
     }
-    return values;
+    return report;
 }
 
 }  // namespace
 
 std::optional<RegulatorState> ParseRegulatorState(std::string_view reply) {
-    const std::optional<std::array<double, kFields>> fields = ParseFields(reply);
-    if (!fields) return std::nullopt;
-    const auto& value = *fields;
+    const std::optional<Report> report = ReadReport(reply);
+    if (!report) return std::nullopt;
+    const auto value = [&](Field field) { return report->values[field].value_or(0.0); };
     // The box keeps these two in integers, so one that does not fit came damaged.
-    const std::optional<int> adcChannel = number::ToInt(value[kAdcChannel]);
+    const std::optional<int> adcChannel = number::ToInt(value(kAdcChannel));
     const std::optional<int> sampleTime =
-        number::ToInt(std::trunc(value[kSampleTime]) * kSampleTimeStep);
+        number::ToInt(std::trunc(value(kSampleTime)) * kSampleTimeStep);
     if (!adcChannel || !sampleTime) return std::nullopt;
     return RegulatorState{
         .adcChannel = *adcChannel,
-        .actualTemperature = value[kActual],
+        .actualTemperature = value(kActual),
         .values{
-            .on = text::Contains(reply, "Stat  = Enabled"),
-            .setTemperature = value[kSet],
+            .on = report->on.value_or(false),
+            .setTemperature = value(kSet),
             .sampleTime = *sampleTime,
-            .q0 = value[kQ0],
-            .q1 = value[kQ1],
-            .q2 = value[kQ2],
+            .q0 = value(kQ0),
+            .q1 = value(kQ1),
+            .q2 = value(kQ2),
         },
     };
 }

@@ -30,6 +30,7 @@ struct RegulatorState {
     bool operator==(const RegulatorState&) const = default;
 };
 
-// Reads the reply to "xpid". Nothing unless every value's tag is there with a whole number behind
-// it; a reply without values, an empty one included, is none.
+// Reads the reply to "xpid": a line for the status, one for each value, and "OK". A value that
+// the box leaves out is 0. Nothing for an empty reply, and for one with a line that is none of
+// these or a value that is not one number (with perhaps a text of the box's own after a blank).
 std::optional<RegulatorState> ParseRegulatorState(std::string_view reply);

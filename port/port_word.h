@@ -14,6 +14,7 @@ constexpr bool IsPortBit(int bit) {
 }
 
 // The hexadecimal number behind the first '=' of a reply, up to the line's end or a second '='.
-// Nothing for a reply without '=', for anything there but the number, its sign, a "0x" and white
-// space, and for a number that is negative or needs more than 32 bits.
+// Nothing for a reply without '=', for anything there but the number, its sign, a "0x", white
+// space and a text of the box's own after a blank, and for a number that is negative or needs
+// more than 32 bits.
 std::optional<PortWord> ParsePortWord(std::string_view reply);

@@ -118,26 +118,38 @@ bool CIlvonScan::StartIntegration(int saturationLevel, int numScans) {
     return Start(text::Format("intg %d %d\r", saturationLevel, numScans));
 }
 
-std::optional<int> CIlvonScan::GetIntegratorCount() {
-    return ParseTagInt(Ask(kStatusCommand), "Intgr=").value;
+// A reply that did not come whole, or whose count came damaged, leaves the count unknown; the
+// link's state tells an empty reply that it did not hear from one that it did.
+CIlvonScan::IntegratorCount CIlvonScan::GetIntegratorCount() {
+    if (!controller_) return {};
+    const LinkHold hold(controller_);
+    const std::string reply = Ask(kStatusCommand);
+    if (reply.empty()) return {.unknown = com::Call(controller_, &IController::State) != 0};
+    const TagValue count = ParseTagInt(reply, "Intgr=");
+    return {.value = count.value, .unknown = count.damaged};
 }
 
 // The first status that tells the exposure and the scans, or else the last whole one. A reply that
-// did not come, or came damaged, is no status, and nothing is left when no query brought one; the
-// recording then has no figure of the detector's to write. Nothing as well when the link is
-// offline: its port may still be open and carry blocks, but the detector was then neither told
-// the exposure nor waited for.
+// did not come is no status, and when none came at all the recording goes on without the
+// detector's figures. A reply with a damaged field is no status either, but when that is all that
+// came, the figures that the detector told could not be read, and none may stand in for them.
+// Nothing as well when the link is offline: its port may still be open and carry blocks, but the
+// detector was then neither told the exposure nor waited for.
 std::optional<DetectorStatus> CIlvonScan::QueryStatus() {
     std::optional<DetectorStatus> last;
+    bool damaged = false;
     for (int query = 1;; ++query) {
         const std::string reply = Ask(kStatusCommand);
         if (IsMadeUp(reply, controller_)) return std::nullopt;
-        if (std::optional<DetectorStatus> status =
-                reply.empty() ? std::nullopt : ParseStatus(reply)) {
-            if (status->exposureTime && status->validScans) return status;
-            last = status;
+        if (!reply.empty()) {
+            const std::optional<DetectorStatus> status = ParseStatus(reply);
+            if (status && status->exposureTime && status->validScans) return status;
+            if (status) last = status;
+            damaged = damaged || !status;
         }
-        if (query == kStatusQueries) return last;
+        if (query == kStatusQueries) break;
         Sleep(kStatusPause);
     }
+    if (last || damaged) return last;
+    return DetectorStatus{};
 }

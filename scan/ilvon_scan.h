@@ -44,7 +44,11 @@ private:
     bool SetIntegratorLimit(int count);
     bool StartScan(int numScans);
     bool StartIntegration(int saturationLevel, int numScans);
-    std::optional<int> GetIntegratorCount();
+    struct IntegratorCount {
+        std::optional<int> value;  // nothing when the detector tells none
+        bool unknown = false;      // the reply could not be heard whole, or its count came damaged
+    };
+    IntegratorCount GetIntegratorCount();
     std::optional<DetectorStatus> QueryStatus();
 
     // The recordings, in recording.cpp.

@@ -43,6 +43,12 @@ double ShareOf(int count, double percent) {
     return std::trunc(count * percent / 100.0);
 }
 
+// Where a count stands on the progress bar of an integration toward its target.
+long PositionOf(int count, double target) {
+    if (target <= 0.0) return kIntegrationRange;
+    return number::ClampToInt(static_cast<double>(count) * kIntegrationRange / target);
+}
+
 }  // namespace
 
 bool CIlvonScan::Scan(IDispatch* spectrum, int numScans, double exposureTime) {
@@ -118,21 +124,27 @@ std::optional<CIlvonScan::Recording> CIlvonScan::Record(long progressRange,
     return recording;
 }
 
+// A count that cannot be read is an unknown poll, and is asked for again within the same bound
+// as a poll for the end of a scan.
 bool CIlvonScan::AwaitIntegrator(const Progress& progress, int maxCount, double saturationLevel) {
     const double target = ShareOf(maxCount, saturationLevel);
     // The detector is told whole percent, so it may come to rest short of a target with a fraction.
     const double sufficient = ShareOf(maxCount, std::trunc(saturationLevel));
     std::optional<int> previous;
-    while (const std::optional<int> count = GetIntegratorCount()) {
-        const double position = target > 0.0
-                                    ? static_cast<double>(*count) * kIntegrationRange / target
-                                    : kIntegrationRange;
-        if (!Tick(progress, number::ClampToInt(position))) return false;
-        if (*count >= target || target == 0.0) return true;
-        if (*count >= sufficient && count == previous) return true;
-        previous = count;
+    int unheard = 0;
+    for (;;) {
+        const IntegratorCount count = GetIntegratorCount();
+        if (count.unknown) {
+            if (++unheard == kMostUnheardPolls || !Tick(progress)) return false;
+            continue;
+        }
+        if (!count.value) return false;
+        unheard = 0;
+        if (!Tick(progress, PositionOf(*count.value, target))) return false;
+        if (*count.value >= target || target == 0.0) return true;
+        if (*count.value >= sufficient && count.value == previous) return true;
+        previous = count.value;
     }
-    return false;
 }
 
 // The link takes a box that stays silent for "ready", so the status has to agree before the wait

@@ -37,7 +37,7 @@ TagValue ParseTagInt(std::string_view reply, std::string_view tag) {
     const std::optional<std::string_view> field = FieldOf(reply, tag);
     if (!field) return {};
     // The detector's numbers are 32-bit, so one that does not fit came damaged as well.
-    const std::optional<int> value = number::WholeInt(*field);
+    const std::optional<int> value = number::AnsweredInt(*field);
     if (!value) return {.damaged = true};
     // The largest int stands for a value that is absent, so no detector means it.
     if (*value == INT_MAX) return {};
@@ -46,7 +46,7 @@ TagValue ParseTagInt(std::string_view reply, std::string_view tag) {
 
 std::optional<double> ParseTagDouble(std::string_view reply, std::string_view tag) {
     const std::optional<std::string_view> field = FieldOf(reply, tag);
-    return field ? number::WholeDouble(*field) : std::nullopt;
+    return field ? number::AnsweredDouble(*field) : std::nullopt;
 }
 
 std::optional<DetectorStatus> ParseStatus(std::string_view reply) {

@@ -1,8 +1,9 @@
 // Reading the detector's text replies, such as "Status=Idle;ActExpT=100;ValidSc=3;PDZch=1024".
 //
 // A tag's field runs to the next ";", or else to the end of its line. It holds one number, with
-// its sign and white space around it, or nothing; anything else there means that the reply came
-// damaged, and then it tells no figure at all.
+// its sign and white space around it, and perhaps a text of the detector's own after a blank, or
+// nothing; a byte stuck to the number means that the reply came damaged, and then it tells no
+// figure at all.
 #pragma once
 
 #include <optional>

@@ -61,11 +61,12 @@ std::weak_ptr<SerialLine> SharedCom;
 std::atomic<bool> SerialReady = false;
 std::atomic<long> JYGrating = kUnknownGrating;
 
-// The number that makes up the whole reply. A reply that holds anything else was damaged, and
-// what digits it holds may be some of another number: any stand-in for the position would send
-// the next relative move to the wrong place.
+// The number that the reply begins with, and perhaps a text of the spectrograph's own after a
+// blank. A reply with a byte stuck to the number was damaged, and what digits it holds may be some
+// of another number: any stand-in for the position would send the next relative move to the
+// wrong place.
 std::optional<int> PositionIn(const std::string& line) {
-    const std::optional<int> position = number::WholeInt(line);
+    const std::optional<int> position = number::AnsweredInt(line);
     if (position == kNoPosition) return std::nullopt;
     return position;
 }

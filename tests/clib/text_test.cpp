@@ -59,6 +59,52 @@ TEST(Number, ReadsTheLeadingNumberOfAnyText) {
     EXPECT_EQ(number::TypedDouble("1,25,5"), 1.25);
 }
 
+// A device may put its own text after a number and a blank; a byte stuck to the digits, a second
+// run of digits, or a byte that no text holds means that the answer came damaged.
+TEST(Number, TakesTheNumberOfAnAnswerAndTheDevicesTextAfterIt) {
+    using Read = std::pair<std::optional<int>, std::optional<double>>;
+    const std::pair<std::string, Read> cases[] = {
+        {"1234", {1234, 1234.0}},
+        {" \t-12 \t", {-12, -12.0}},
+        {"1234.5 counts", {std::nullopt, 1234.5}},
+        {"  +7 steps", {7, 7.0}},
+        {"7\tsteps (of 10)", {7, 7.0}},
+        {"", {}},
+        {" \t", {}},
+        {"counts", {}},
+        {"12x34.5", {}},
+        {"1234.5x", {}},
+        {"1234.5counts", {}},
+        {"x1234", {}},
+        {"1Fh", {}},
+        {"12 34", {}},
+        {"12 .5", {}},
+        {"12 \xff", {}},
+        {"12 unit\x01", {}},
+        {"12\xff", {}},
+        {"\xff"
+         "12",
+         {}},
+        {"12\0"s, {}},
+        {"12 \0"s, {}},
+        {"\0"
+         " 12"s,
+         {}},
+        {"99999999999 steps", {std::nullopt, 99999999999.0}},
+        {"inf counts", {}},
+    };
+    for (const auto& [text, read] : cases) {
+        EXPECT_EQ(number::AnsweredInt(text), read.first) << testing::PrintToString(text);
+        EXPECT_EQ(number::AnsweredDouble(text), read.second) << testing::PrintToString(text);
+    }
+    // A hexadecimal number goes on with its letters as well.
+    EXPECT_EQ(number::AnsweredNumber(" 0012 lines", 16), "0012");
+    for (const char* split : {"00 12", "0012 ff", "0012 A"}) {
+        EXPECT_EQ(number::AnsweredNumber(split, 16), std::nullopt) << split;
+    }
+    EXPECT_EQ(number::AnsweredNumber("0012 ff"), "0012");
+}
+
 TEST(Number, ConvertsOnlyWhatFits) {
     EXPECT_EQ(number::ToInt(-3.7), -3);
     EXPECT_EQ(number::ToInt(2147483647.9), INT_MAX);

@@ -43,11 +43,15 @@ TEST(RegulatorStateTest, IsReadFromTheExactTags) {
         {ReportOf(with(0, "ADC ch=13.9")), full},
         {ReportOf(with(6, "TSamp =\t+12.7 ")), full},
         {ReportOf(with(1, "set   =-1.05e1")), full},
-        {withState("x Stat  = Enabled."), full},
-        {withState("Stat = Enabled"), off},
-        {withState("stat  = enabled"), off},
+        {ReportOf(with(1, "set   = -10.5 degC")), full},
+        {ReportOf(with(6, "TSamp = 12 (x 10 ms)")), full},
+        {ReportOf(Fields()) + "\n\nq0    = 9", full},
+        {withState("Stat  = Disabled"), off},
+        {withState("Stat  =\tEnabled "), full},
+        {ReportOf(Fields()).substr(std::string_view("Stat  = Enabled\n").size()), off},
         {"", std::nullopt},
-        {"Stat  = Enabled\nOK", std::nullopt},
+        {"Stat  = Enabled\nOK", RegulatorState{.values{.on = true}}},
+        {"OK", RegulatorState{}},
         {ReportOf(with(0, "ADC ch=-1e99")), std::nullopt},
         {ReportOf(with(0, "ADC ch=2147483648")), std::nullopt},
         {ReportOf(with(6, "TSamp = 2000000000")), std::nullopt},
@@ -56,15 +60,32 @@ TEST(RegulatorStateTest, IsReadFromTheExactTags) {
     for (const auto& [reply, state] : cases) EXPECT_EQ(ParseRegulatorState(reply), state) << reply;
 }
 
-// A stray byte before, inside or after a number, a tag that lost a byte, or a field that is
-// missing: read up to the damage, each would give a figure that the box did not report.
-TEST(RegulatorStateTest, IsNoneWhenAnyFieldIsDamaged) {
+// A value that the box leaves out is 0, and the others are read as they stand.
+TEST(RegulatorStateTest, TakesAMissingValueForZero) {
+    for (size_t index = 0; index < std::size(kFields); ++index) {
+        std::vector<std::string> fields = Fields();
+        fields.erase(fields.begin() + static_cast<ptrdiff_t>(index));
+        std::vector<std::string> zero = Fields();
+        zero[index] = std::string(kFields[index].substr(0, kTagSize)) + " 0";
+        EXPECT_EQ(ParseRegulatorState(ReportOf(fields)), ParseRegulatorState(ReportOf(zero)))
+            << "without " << kFields[index];
+        EXPECT_TRUE(ParseRegulatorState(ReportOf(fields))) << "without " << kFields[index];
+    }
+}
+
+// A stray byte before, inside or right after a number, a tag that lost a byte, or a line that is
+// none of the box's: read up to the damage, each would give a figure that the box did not report.
+TEST(RegulatorStateTest, IsNoneWhenAnyLineIsDamaged) {
     for (size_t index = 0; index < std::size(kFields); ++index) {
         const std::string field(kFields[index]);
         const std::string tag = field.substr(0, kTagSize);
         const size_t number = field.find_first_not_of(' ', kTagSize);
-        std::vector<std::string> damaged = {tag, tag + " ", tag.substr(1) + field.substr(kTagSize),
-                                            tag.substr(0, kTagSize - 1) + field.substr(kTagSize)};
+        std::vector<std::string> damaged = {tag,
+                                            tag + " ",
+                                            tag.substr(1) + field.substr(kTagSize),
+                                            tag.substr(0, kTagSize - 1) + field.substr(kTagSize),
+                                            field + " 5",
+                                            field + " \xff"};
         for (const char stray : {'\0', '\x01', 'q', '#', '\xff'}) {
             for (const size_t at : {number, number + 1, field.size()}) {
                 damaged.push_back(std::string(field).insert(at, 1, stray));
@@ -76,9 +97,19 @@ TEST(RegulatorStateTest, IsNoneWhenAnyFieldIsDamaged) {
             EXPECT_EQ(ParseRegulatorState(ReportOf(fields)), std::nullopt)
                 << testing::PrintToString(wrong);
         }
+    }
+    // A damaged status would read as "off" where the box said "on".
+    for (const char* state :
+         {"Stat  = Enab1ed", "Stat  = Enabled.", "Stat = Enabled", "stat  = enabled",
+          "Stat   = Enabled", "Stat  = enabled", "Stat  =", "Stat  = \0", "x Stat  = Enabled"}) {
+        std::string report = ReportOf(Fields());
+        report.replace(0, report.find('\n'), state);
+        EXPECT_EQ(ParseRegulatorState(report), std::nullopt) << testing::PrintToString(state);
+    }
+    for (const char* line : {"ERR", "q3    = 1", "Mode  = 2", "#", "O K"}) {
         std::vector<std::string> fields = Fields();
-        fields.erase(fields.begin() + static_cast<ptrdiff_t>(index));
-        EXPECT_EQ(ParseRegulatorState(ReportOf(fields)), std::nullopt) << "without " << field;
+        fields.insert(fields.begin() + 3, line);
+        EXPECT_EQ(ParseRegulatorState(ReportOf(fields)), std::nullopt) << line;
     }
 }
 
@@ -253,10 +284,16 @@ TEST_F(PidTest, LeavesTheResultsForADamagedReport) {
     const auto pid = Connect();
     const std::string report = Report(true, -5, -4.25, 12, 0.5, 6, 7);
     const std::pair<std::string, std::string> damages[] = {
-        {"set   = -5", "set   =-q5"}, {"set   = -5", "set   =-5\xff.125"},
-        {"ADC ch= 3", "ADC  ch=3"},   {"act   = -4.25", "act   = -4.25#"},
-        {"TSamp = 12", "TSamp =q12"}, {"q1    = 6", "q1    = 6\x01"},
-        {"q2    = 7\r", ""},          {"q0    = 0.5", "q0    ="},
+        {"set   = -5", "set   =-q5"},
+        {"set   = -5", "set   =-5\xff.125"},
+        {"ADC ch= 3", "ADC  ch=3"},
+        {"act   = -4.25", "act   = -4.25#"},
+        {"TSamp = 12", "TSamp =q12"},
+        {"q1    = 6", "q1    = 6\x01"},
+        {"q2    = 7", "q2   = 7"},
+        {"q0    = 0.5", "q0    ="},
+        {"Stat  = Enabled", "Stat  = Enab1ed"},
+        {"q0    = 0.5", "q0    = 0 5"},
     };
     for (const auto& [field, damaged] : damages) {
         std::string reply = report;
@@ -270,23 +307,42 @@ TEST_F(PidTest, LeavesTheResultsForADamagedReport) {
     }
 }
 
+// A box that leaves values out of its report reports them as 0: with settings that agree, the
+// first synchronisation sends nothing more, and the results are filled.
+TEST_F(PidTest, TakesTheValuesThatAReportLeavesOutForZero) {
+    const std::string sparse = "ADC ch= 3\rStat  = Disabled\rTSamp = 0\rOK";
+    ExpectQueries(sparse, sparse, "Stat  = Disabled\rOK");
+    const auto pid = com::Create<ZephPID, IZephPID>();
+    box.Verify();
+
+    box.Expect({{"xpid 5", "ADC ch= 4\rStat  = Enabled\rset   = -5 C\rOK"}});
+    std::tuple results(9, 0L, 9.0, 9.0, 9, 9.0, 9.0, 9.0);
+    std::apply([&](auto&... result) { Call(pid, &IZephPID::GetPID, 0, &result...); }, results);
+    EXPECT_EQ(results, std::tuple(4, 1L, -5.0, 0.0, 0, 0.0, 0.0, 0.0));
+}
+
 // Only the first object of a process synchronises, so each reply runs in a process of its own.
 class NoReportTest : public PidTest, public testing::WithParamInterface<int> {};
 
-TEST_P(NoReportTest, TakesAReplyWithoutValuesOrWithADamagedOneForNoReply) {
-    // Read as values, as far as they go, these replies would agree with these settings.
-    test::WriteSettings(kSection, {{"Peltier1On", "True"}});
-    std::string damaged = Report(true, 0, 20, 0, 0, 0, 0);
-    damaged.replace(damaged.find("q0    = 0"), 9, "q0    = 0q");
-    const std::string reply = GetParam() == 0 ? "Stat  = Enabled\rOK" : damaged;
+// Each of these replies, read as far as it goes, would agree with the settings.
+TEST_P(NoReportTest, TakesADamagedReplyForNoReply) {
+    std::string reply = Report(true, 0, 20, 0, 0, 0, 0);
+    if (GetParam() == 0) {
+        // The box said "on"; read as "off" it would agree with the regulator switched off.
+        reply.replace(reply.find("Stat  = Enabled"), 15, "Stat  = Enab1ed");
+    } else {
+        test::WriteSettings(kSection, {{"Peltier1On", "True"}});
+        reply.replace(reply.find("q0    = 0"), 9, "q0    = 0q");
+    }
+    const std::vector<test::Exchange> push =
+        GetParam() == 0
+            ? std::vector<test::Exchange>{{"spof 5", "OK"}}
+            : std::vector<test::Exchange>{
+                  {"spic 5 0 0 0", "OK"}, {"strq 5 0", "OK"}, {"spts 5 0", "OK"}, {"spon 5", "OK"}};
     const std::string idle = Report(false, 0, 20, 0, 0, 0, 0);
-    box.Expect({{"xpid 5", reply},
-                {"spic 5 0 0 0", "OK"},
-                {"strq 5 0", "OK"},
-                {"spts 5 0", "OK"},
-                {"spon 5", "OK"},
-                {"xpid 6", idle},
-                {"xpid 7", idle}});
+    box.Expect({{"xpid 5", reply}});
+    box.Expect(push);
+    box.Expect({{"xpid 6", idle}, {"xpid 7", idle}});
     const auto pid = com::Create<ZephPID, IZephPID>();
 
     std::tuple results(9, 0L, 9.0, 9.0, 9, 9.0, 9.0, 9.0);

@@ -25,21 +25,31 @@ TEST(PortWordTest, IsTheHexadecimalNumberBehindTheFirstEqualsSign) {
         {"Port=00FFFFFFFF", 0xFFFFFFFF},
         {"Port=100000000", std::nullopt},
         {"Port=-1", std::nullopt},
+        {"Port=0012 (lines 0-31)", 0x12},
+        {"Port=0012 out=1", 0x12},
+        {"Port=1Fh", std::nullopt},
+        {"Port=00 12", std::nullopt},
+        {"Port=0012 FF", std::nullopt},
+        {"Port=0012 .5", std::nullopt},
         {"OK", std::nullopt},
         {"", std::nullopt},
     };
     for (const auto& [reply, word] : cases) EXPECT_EQ(ParsePortWord(reply), word) << reply;
 }
 
-// Read up to the damage, a word with a stray byte before, inside or after its digits would be
-// written back with lines switched that nobody asked for.
+// Read up to the damage, a word with a stray byte before, inside or right after its digits would
+// be written back with lines switched that nobody asked for. Behind a blank, a printable byte is
+// the box's own text; one that no text holds is not.
 TEST(PortWordTest, IsNoneWhenAStrayByteStandsBeforeInsideOrAfterTheDigits) {
     for (const char stray : {'\0', '\x01', 'q', '#', '\xff'}) {
         for (const std::string word : {"0012", "0x0012", " +0012 "}) {
             for (size_t at = 0; at <= word.size(); ++at) {
                 std::string damaged = word;
                 damaged.insert(at, 1, stray);
-                EXPECT_EQ(ParsePortWord("Port=" + damaged), std::nullopt)
+                const bool text =
+                    word.ends_with(' ') && at == word.size() && stray >= ' ' && stray <= '~';
+                EXPECT_EQ(ParsePortWord("Port=" + damaged),
+                          text ? std::optional<PortWord>(0x12) : std::nullopt)
                     << testing::PrintToString(damaged);
             }
         }

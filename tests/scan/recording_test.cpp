@@ -123,8 +123,8 @@ TEST_F(RecordingTest, WhatTheStatusLacksIsTakenFromTheRequest) {
     }
 }
 
-// A figure that came damaged is no figure: its status is asked for again, its count ends the
-// integration, and its level is none. A recording that gets no whole status writes nothing.
+// A figure that came damaged is no figure: its status is asked for again, and its level is none.
+// A recording that gets only damaged statuses writes nothing.
 TEST_F(RecordingTest, ADamagedFigureIsNoAnswer) {
     const char* damaged[] = {
         "ActExpT=6x0;ValidSc=1;PDZch=1",    "ActExpT=60ms;ValidSc=1;PDZch=1",
@@ -149,10 +149,6 @@ TEST_F(RecordingTest, ADamagedFigureIsNoAnswer) {
     EXPECT_EQ(Scan(), 0);
     ExpectWindowClosedAndSpectrumUntouched();
 
-    box.Expect({{"slev 100", "OK"}, {"intg 50 1", ""}, {"xstx", "Intgr=2x5"}});
-    EXPECT_EQ(AutoScan(100, 50, 1), 0);
-    ExpectWindowClosedAndSpectrumUntouched();
-
     const std::pair<const char*, double> levels[] = {{"Mean=101x1.50", 0.0},
                                                      {"Mean=101\xff"
                                                       "1.50",
@@ -162,6 +158,65 @@ TEST_F(RecordingTest, ADamagedFigureIsNoAnswer) {
         ExpectSignalLevel(reply);
         EXPECT_EQ(SignalLevel(60), level) << reply;
     }
+}
+
+// The status of a box that stays silent tells nothing, and the spectrum gets what was asked for;
+// one that did answer, but only with damage, leaves no figure to write.
+TEST_F(RecordingTest, AStatusQueryThatHearsNothingGoesOnWithTheRequest) {
+    box.Expect({{"SNCH 1", "OK"}});
+    Call(detector, &IZephScan::put_NumChannels, 1);
+    ExpectStart(60, 2);
+    ExpectStatus("", 5);
+    ExpectReadoutOfOneChannel();
+    EXPECT_EQ(Scan(2, 0.25), 1);
+    EXPECT_EQ(ScansAndExposure(), std::pair(2L, 0.25));
+    EXPECT_THAT(Recorded(), ElementsAre(7));
+
+    sim::StartJournal();
+    ExpectStart(60, 2);
+    box.Expect({{"XSTX", "Status=Idle"}});
+    for (const char* reply : {"ActExpT=6x0;ValidSc=2", "", "ActExpT=60;ValidSc=2;PDZch=1o",
+                              "ActExpT=60;ValidSc=2z", "ActExpT=60ms;ValidSc=2"}) {
+        box.Expect({{"xstx", reply}});
+    }
+    EXPECT_EQ(Scan(2, 0.25), 0);
+    ExpectWindowClosedAndSpectrumUntouched();
+}
+
+// A count that cannot be read is a poll that heard nothing, and the integration asks again, up to
+// the bound of polls in a row that hear nothing.
+TEST_F(RecordingTest, AnIntegratorCountThatCannotBeReadIsAskedForAgain) {
+    const auto expectCounts = [&](const std::vector<std::string>& replies) {
+        box.Expect({{"slev 100", "OK"}, {"intg 50 1", ""}});
+        for (const std::string& reply : replies) box.Expect({{"xstx", reply}});
+    };
+    for (const std::string unreadable :
+         {"Intgr=16x84", "Intgr=abc", "Intgr=16 84", "Intgr=16counts", "",
+          "Intgr=16\xff"
+          "84"}) {
+        SCOPED_TRACE(testing::PrintToString(unreadable));
+        expectCounts({unreadable, "Intgr=50"});
+        ExpectEndAndOnlyBlock({7});
+        EXPECT_EQ(AutoScan(100, 50, 1), 1);
+        EXPECT_THAT(Recorded(), ElementsAre(7));
+        box.Verify();
+    }
+    const std::vector<std::string> unheard(4, "Intgr=2x5");
+    std::vector<std::string> replies = unheard;
+    replies.push_back("Intgr=20 counts");
+    replies.insert(replies.end(), unheard.begin(), unheard.end());
+    replies.push_back("Intgr=50");
+    expectCounts(replies);
+    ExpectEndAndOnlyBlock({8});
+    EXPECT_EQ(AutoScan(100, 50, 1), 1);
+    EXPECT_THAT(Recorded(), ElementsAre(8));
+
+    sim::StartJournal();
+    expectCounts({"Intgr=20", "Intgr=2x5", "", "Intgr=x", "Intgr=2x5", "Intgr=2x5"});
+    EXPECT_EQ(AutoScan(100, 50, 1), 0);
+    EXPECT_THAT(sim::Calls("ProgressWindow.put_Position"), ElementsAre("(0)", "(26214)"));
+    ExpectWindowClosedAndSpectrumUntouched();
+    ExpectBothLocksFree();
 }
 
 TEST_F(RecordingTest, UnusableArgumentsSendNothing) {

@@ -805,8 +805,8 @@ TEST_F(PaceTest, TakesAPositionWholeOrNotAtAll) {
         {"H0", [&] { return Call(control, &I::get_Wavelength); }},
         {"j0,1", [&] { return Call(control, &I::GetSlit, 1); }},
     };
-    for (const char* damaged :
-         {"18x4", "1o13", "12 5", "+-5", "- 5", "5-", "1.5", "0x10", "7 steps", "x7", "1e3"}) {
+    for (const char* damaged : {"18x4", "1o13", "12 5", "+-5", "- 5", "5-", "1.5", "0x10", "x7",
+                                "1e3", "7steps", "1000 .5", "1000 \xff", "20 steps\xff"}) {
         SCOPED_TRACE(damaged);
         const std::string reply = "o" + std::string(damaged) + "\r";
         for (const auto& [answering, read] : queries) {
@@ -816,6 +816,11 @@ TEST_F(PaceTest, TakesAPositionWholeOrNotAtAll) {
         device.instead = {"H0", 1, kPace, reply};
         MoveAndRead(kStartNm - 1.0, false);
     }
+    // Behind a blank, the spectrograph's own text.
+    device.instead = {"H0", 1, kPace, "o  +1000 steps\r"};
+    EXPECT_EQ(Call(control, &I::get_Wavelength), kStartNm);
+    device.instead = {"j0,1", 1, kPace, "o20\tsteps\r"};
+    EXPECT_EQ(Call(control, &I::GetSlit, 1), kSlitWidth);
 }
 
 }  // namespace
