@@ -435,14 +435,14 @@ CComm::Heard CComm::Converse(const std::string& command, std::string& reply, boo
     return ReadLine(reply, timeout);
 }
 
-bool CComm::SendEcho(const std::string& command) {
+bool CComm::SendEcho(const std::string& command, FlaggedEcho flagged) {
     const std::lock_guard lock(lock_);
     if (!WriteString(command)) return false;
     std::string echoed(command.size(), '\0');
     const Block echo = ReadBlock(echoed, kEchoTimeout);
-    // Bytes that the driver flagged may stand where others were lost, and a device that failed
-    // has shown nothing; the caller finds the failed read in the state.
-    if (echo.heard == Heard::kLineError || echo.heard == Heard::kDeviceFailed) return false;
+    // A device that failed has shown nothing; the caller finds the failed read in the state.
+    if (echo.heard == Heard::kDeviceFailed) return false;
+    if (echo.heard == Heard::kLineError && flagged == FlaggedEcho::kFails) return false;
     echoed.resize(echo.count);
     if (echoed.empty()) return false;
     if (command.starts_with(echoed)) return true;

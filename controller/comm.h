@@ -82,9 +82,11 @@ public:
     // or why none was read; without a whole reply the state tells a failed read, also after
     // silence.
     Heard SendWaitReply(const std::string& command, std::string& reply, bool echo, int timeout);
-    // What comes back must be the command or its beginning, and must have come without a line
-    // error.
-    bool SendEcho(const std::string& command);
+    // What comes back must be the command or its beginning. A plain port's callers take the bytes
+    // as they came; a line whose every byte counts also fails an echo that came with a line error,
+    // since flagged bytes may stand where others were lost.
+    enum class FlaggedEcho { kTaken, kFails };
+    bool SendEcho(const std::string& command, FlaggedEcho flagged = FlaggedEcho::kTaken);
 
     // For a device whose answers may come late, and would then pass for the answer to the next
     // command. After an exchange that did not hear its answer whole, what is left of that answer

@@ -152,7 +152,8 @@ CControllerCom::~CControllerCom() {
 void CControllerCom::Send(const std::string& text, bool echo) {
     const LinkHold hold;
     if (!ReadyForCommand()) return;
-    const bool sent = echo ? LinkPort.SendEcho(text) : LinkPort.WriteString(text);
+    const bool sent =
+        echo ? LinkPort.SendEcho(text, CComm::FlaggedEcho::kFails) : LinkPort.WriteString(text);
     if (!sent) LinkPort.Disturb();
 }
 

@@ -309,9 +309,10 @@ TEST_F(ZephComTest, LineErrorsAreLoggedAndFailTheTransfer) {
     EXPECT_EQ(Call(port, &IZephCom::Read, 0), "bc");
 }
 
-// The driver reports damage with the byte that follows it, so an echo that came with a line error
-// may hold a byte where another was lost: it is no echo, however well it matches.
-TEST_F(ZephComTest, AnEchoWithALineErrorIsNone) {
+// A plain port takes an echo as it came, also when the line reported an error with it: its
+// callers have no other reading of it, and the reply after it is read all the same. Only the
+// controller's link, whose every byte counts, takes such an echo for none.
+TEST_F(ZephComTest, AnEchoWithALineErrorIsTakenAsItCame) {
     const test::Intercept seam(kServer, "ClearCommError", ReportLineErrors);
     ASSERT_TRUE(Open());
     const struct {
@@ -334,7 +335,7 @@ TEST_F(ZephComTest, AnEchoWithALineErrorIsNone) {
             device.ExpectBytes({{request, response}});
             // The look after the write, the one before the read and the one after it.
             if (damaged) comingLineErrors = {0, 0, CE_FRAME};
-            EXPECT_EQ(echoed(), damaged ? (whole == "1" ? "0" : "") : whole);
+            EXPECT_EQ(echoed(), whole) << (damaged ? "damaged" : "whole");
             device.AwaitExpected();
             Call(port, &IZephCom::Read, 100);  // what the reply left
         }
