@@ -20,7 +20,6 @@ constexpr std::array<std::string_view, kFields> kTags = {
 
 constexpr std::string_view kStatusTag = "Stat  =";
 constexpr std::string_view kOn = "Enabled";
-constexpr std::string_view kOff = "Disabled";
 constexpr std::string_view kClosingLine = "OK";
 
 // What the lines of a report told. A value that the box leaves out counts as 0.
@@ -29,6 +28,14 @@ struct Report {
     std::optional<bool> on;
 };
 
+// The box's word for a regulator's state: letters alone. Only "Enabled" is known, and any other
+// word means off; a word with another byte in it came damaged.
+bool IsStateWord(std::string_view word) {
+    return !word.empty() && std::ranges::all_of(word, [](char character) {
+        return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
+    });
+}
+
 // One line of a report into what it tells; false when the line is none that the box writes: a
 // damaged figure read up to its damage, or a damaged status word read as "off", would pass for
 // what the box reported. As everywhere in the report, the first of two alike counts.
@@ -36,7 +43,7 @@ bool ReadLine(std::string_view line, Report& report) {
     if (line.empty() || text::EqualsNoCase(line, kClosingLine)) return true;
     if (line.starts_with(kStatusTag)) {
         const std::string word = text::Trim(line.substr(kStatusTag.size()));
-        if (word != kOn && word != kOff) return false;
+        if (!IsStateWord(word)) return false;
         if (!report.on) report.on = word == kOn;
         return true;
     }

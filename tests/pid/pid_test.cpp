@@ -47,6 +47,9 @@ TEST(RegulatorStateTest, IsReadFromTheExactTags) {
         {ReportOf(with(6, "TSamp = 12 (x 10 ms)")), full},
         {ReportOf(Fields()) + "\n\nq0    = 9", full},
         {withState("Stat  = Disabled"), off},
+        // Only "Enabled" means on; any other word, in other letters or in another case, is off.
+        {withState("Stat  = enabled"), off},
+        {withState("Stat  = Off"), off},
         {withState("Stat  =\tEnabled "), full},
         {ReportOf(Fields()).substr(std::string_view("Stat  = Enabled\n").size()), off},
         {"", std::nullopt},
@@ -99,9 +102,11 @@ TEST(RegulatorStateTest, IsNoneWhenAnyLineIsDamaged) {
         }
     }
     // A damaged status would read as "off" where the box said "on".
-    for (const char* state :
-         {"Stat  = Enab1ed", "Stat  = Enabled.", "Stat = Enabled", "stat  = enabled",
-          "Stat   = Enabled", "Stat  = enabled", "Stat  =", "Stat  = \0", "x Stat  = Enabled"}) {
+    for (const char* state : {"Stat  = Enab1ed", "Stat  = Enabled.", "Stat = Enabled",
+                              "stat  = enabled", "Stat   = Enabled",
+                              "Stat  = En\xff"
+                              "bled",
+                              "Stat  = Enab led", "Stat  =", "Stat  = \0", "x Stat  = Enabled"}) {
         std::string report = ReportOf(Fields());
         report.replace(0, report.find('\n'), state);
         EXPECT_EQ(ParseRegulatorState(report), std::nullopt) << testing::PrintToString(state);
