@@ -90,14 +90,24 @@ void Settle(Heard heard, AnswerEnd end) {
     }
 }
 
-// One exchange with the box, echo checked; the caller holds the link. A blank line asks the box
-// nothing, and its echo is white space, which a line read cannot tell from silence.
+// What a blank line leaves owing. It asks the box nothing, and its echo is white space, which a
+// line read skips and cannot tell from silence; so a line that came in place of the echo is the
+// box's whole answer to it, and only the quiet is left to ask for.
+void SettleBlank(Heard heard) {
+    if (heard == Heard::kWrongEcho) {
+        LinkPort.Disturb();
+    } else if (heard != Heard::kSilence) {
+        Settle(heard, AnswerEnd::kItsLines);
+    }
+}
+
+// One exchange with the box, echo checked; the caller holds the link.
 Reply Exchange(const std::string& command, int timeout, AnswerEnd end = AnswerEnd::kItsLines) {
     if (!ReadyForCommand()) return {{}, Heard::kNotSent};
     const std::string line = text::Contains(command, "\r") ? command : command + '\r';
     std::string reply;
     const Heard heard = LinkPort.SendWaitReply(line, reply, true, timeout);
-    if (heard != Heard::kSilence || !text::Trim(command).empty()) Settle(heard, end);
+    text::Trim(command).empty() ? SettleBlank(heard) : Settle(heard, end);
     return {std::move(reply), heard};
 }
 

@@ -113,6 +113,19 @@ TEST_F(StartUpTest, AnOfflineLinkWaitsForNothing) {
     EXPECT_EQ(Call(link, &IController::Receive, 5000), "Hello");
 }
 
+// A box that answers the start-up's blank lines with a line of its own has answered them whole:
+// the first command after the start-up waits only for the quiet, so that what the box says a few
+// seconds later reaches the caller.
+TEST_F(StartUpTest, ABlankLineThatTheBoxAnsweredOwesNothing) {
+    box.ExpectBytes(
+        {{"z\r", "z\r?CMD\r"}, {"z\r", "z\r?CMD\r"}, {"\r", "\r\n?CMD\r"}, {"\r", "\r?CMD\r"}});
+    const auto link = Connect();
+    const test::Remarks remark(box, {{3s, "Hello\r"}});
+    box.Expect({{"ping", "pong"}});
+    EXPECT_EQ(Call(link, &IController::SendWaitReply, "ping", 1000), "pong");
+    EXPECT_EQ(Call(link, &IController::Receive, 5000), "Hello");
+}
+
 // The terminal's going asks for a new start-up, which has to talk to the box that is there now.
 TEST_F(StartUpTest, TheNextObjectAfterTheTerminalWentGreetsABoxThatWasAbsentOrSilent) {
     sim::Unplug(sim::Cable::kController);
