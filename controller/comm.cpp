@@ -362,8 +362,10 @@ CComm::Heard CComm::ReadUntilCarriageReturn(std::string& stored, int timeout, in
         }
         if (!begun && text::IsSpace(byte)) continue;
         if (byte == '\r') return Heard::kAll;
-        // A line of text is never longer than that, so this one has been cut; its rest is owed.
+        // A line of text is never longer than that, so this one has been cut; its rest is owed,
+        // and begins with this byte, which the next read takes.
         if (full) {
+            buffer_.insert(buffer_.begin(), byte);
             state_ = kReadFailed;
             return Heard::kCut;
         }

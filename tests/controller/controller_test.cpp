@@ -69,6 +69,16 @@ TEST_F(ControllerTest, TakesALineAsLongAsALineIsKeptOnlyWithItsCarriageReturn) {
     }
 }
 
+// A line longer than any that the box sends is cut where a line ends, and the next read goes on
+// with the rest, none of it lost.
+TEST_F(ControllerTest, ALineTooLongIsCutAndItsRestReadOn) {
+    box.ExpectBytes({{"a\r", "a\r" + std::string(1023, 'x') + std::string(977, 'y')}});
+    EXPECT_EQ(Ask("a"), "");
+    EXPECT_EQ(State(), 1);
+    EXPECT_EQ(Call(link, &IController::Receive, 1000), std::string(977, 'y'));
+    ExpectWorkingLink();
+}
+
 TEST_F(ControllerTest, JoinsReplyLinesUpToOkOrSilence) {
     const std::pair<const char*, const char*> cases[] = {
         {"A\rB\rok", "A\nB\nok"}, {"A", "A"}, {"OK\rB", "OK\nB"}, {"", ""}};
