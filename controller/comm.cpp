@@ -233,9 +233,18 @@ bool CComm::CloseDevice() {
     return com::TryClose(device_);
 }
 
+// While an answer is owed, its second is spent reading rather than asleep, so that what comes in
+// it counts toward that answer: an answer that has come whole leaves nothing to wait for.
 void CComm::Clear() {
     const std::lock_guard lock(lock_);
-    Sleep(kSettleTime);
+    if (owedUntil_ && device_) {
+        bool damaged = false;
+        const std::string came = CollectWhileClearing(damaged);
+        if (damaged) owed_.untold = true;
+        if (Tally(came)) owedUntil_.reset();
+    } else {
+        Sleep(kSettleTime);
+    }
     if (device_) PurgeComm(device_.get(), PURGE_TXCLEAR | PURGE_RXCLEAR);
     buffer_.clear();
     disturbed_ = false;
@@ -460,25 +469,31 @@ void CComm::RejectEcho(const std::string& command) {
 // The second of clearing after a wrong echo, spent reading rather than asleep: what comes in it
 // is kept, so that the reply that it brought counts toward what the exchange owes.
 void CComm::ClearCounting() {
-    short_.after = buffer_;  // a copy: the buffer keeps its room
+    short_.after = CollectWhileClearing(short_.damaged);
+    if (device_) PurgeComm(device_.get(), PURGE_TXCLEAR | PURGE_RXCLEAR);
+    buffer_.clear();
+    disturbed_ = false;
+}
+
+// What is buffered and what comes within the second of a clearing, as much as the buffer holds.
+// Damage may have taken a line end, and then nothing that came can be counted on.
+std::string CComm::CollectWhileClearing(bool& damaged) {
+    std::string came = buffer_;  // a copy: the buffer keeps its room
     buffer_.clear();
     const ULONGLONG deadline = GetTickCount64() + kSettleTime;
     int lineErrors = 0;
     for (DWORD left = 0; device_ && (left = TimeLeft(deadline)) > 0;) {
         SetTimeouts(static_cast<int>(left));
         const Heard heard = ReadPort(1);
-        short_.after.append(buffer_, 0, kBufferSize - std::min(kBufferSize, short_.after.size()));
+        came.append(buffer_, 0, kBufferSize - std::min(kBufferSize, came.size()));
         buffer_.clear();
-        // Damage may have taken a line end: nothing that came can be counted on.
-        if (heard == Heard::kLineError) short_.damaged = true;
+        if (heard == Heard::kLineError) damaged = true;
         if (!Tolerable(heard, lineErrors)) {
             Sleep(TimeLeft(deadline));
             break;
         }
     }
-    if (device_) PurgeComm(device_.get(), PURGE_TXCLEAR | PURGE_RXCLEAR);
-    buffer_.clear();
-    disturbed_ = false;
+    return came;
 }
 
 void CComm::OweAnswer(int window, AnswerEnd end) {

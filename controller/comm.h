@@ -165,6 +165,7 @@ private:
     bool Quieten();
     bool DropOwed(int& lineErrors, bool& heard);
     void ClearCounting();
+    std::string CollectWhileClearing(bool& damaged);
     // What is left of an owed answer, and what tells that it has come.
     struct Owed {
         int lines = 0;         // line ends still to come

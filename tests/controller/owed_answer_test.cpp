@@ -74,6 +74,32 @@ TEST_F(ControllerTest, AnAbortGoesOutWhileAnAnswerIsOwed) {
     EXPECT_EQ(Call(link, &IController::Receive, kLongEnoughForTheRemark), "Hello");
 }
 
+// What comes while the caller clears the line counts toward what is owed: an answer that came
+// whole in that second, an earlier exchange's or a halt's, leaves nothing to wait for.
+TEST_F(ControllerTest, WhatComesWhileTheLineIsClearedCountsTowardWhatIsOwed) {
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"a reply that came late",
+         [&] {
+             box.ExpectBytes({{"XOPR\r", "XOPR\r", "Port=0001\r", 1200ms}});
+             EXPECT_EQ(Ask("XOPR"), "");
+         }},
+        {"a halt",
+         [&] {
+             box.ExpectBytes({{"halt\r", "", "halt\rOK\r", 300ms}});
+             Call(link, &IController::AbortScan);
+         }},
+    };
+    for (const auto& [name, fault] : ways) {
+        SCOPED_TRACE(name);
+        fault();
+        Call(link, &IController::Clear);
+        const Remarks remark(box, {{3s, kRemark}});
+        box.ExpectBytes({{"XOPR\r", "XOPR\rPort=0002\r"}});
+        EXPECT_EQ(Ask("XOPR"), "Port=0002");
+        EXPECT_EQ(Call(link, &IController::Receive, kLongEnoughForTheRemark), "Hello");
+    }
+}
+
 // Once a whole window has passed without a byte, the box is not answering: each exchange costs its
 // own time-out, and a poll is silence at once. The first answer that comes then may be late for
 // one of those exchanges, so it is taken for none, and the line is brought in step once.
