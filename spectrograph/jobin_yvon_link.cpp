@@ -138,9 +138,9 @@ bool JobinYvonLink::Initialise() {
     if (sent == Sent::kAcknowledged || sent == Sent::kUnanswered || sent == Sent::kRefused ||
         sent == Sent::kDamaged) {
         // A byte that came is the answer to it, and no other is owed: waiting for one would cost
-        // the next command what is left of this command's long time-out. A line error, however,
-        // need not have been a byte at all, as a break is not, so the answer may still come.
-        if (sent == Sent::kRefused) line_->AnsweredAmiss();
+        // the next command what is left of this command's long time-out. So is a line error, which
+        // the port reports for what came: the answer is one byte, and no byte of it is taken.
+        if (sent == Sent::kRefused || sent == Sent::kDamaged) line_->AnsweredAmiss();
         JYGrating = kGratingAfterInitialising;
         return true;
     }
@@ -195,8 +195,8 @@ bool JobinYvonLink::SelectGrating(long grating) {
     return run == Run::kDone;
 }
 
-JobinYvonLink::Sent JobinYvonLink::SendCommand(std::string_view command, int timeout,
-                                               Deadline budget) {
+JobinYvonLink::Sent JobinYvonLink::SendCommand(std::string_view command, SerialLine::Owed whole,
+                                               int timeout, Deadline budget) {
     const std::lock_guard lock(SerialMutex);
     if (!SerialReady || !SerialLine::TimeLeft(budget) || !line_->BringInStep(budget)) {
         return Sent::kNot;
@@ -211,19 +211,29 @@ JobinYvonLink::Sent JobinYvonLink::SendCommand(std::string_view command, int tim
         line_->Disturbed();
         return Sent::kUncertain;
     }
+    const bool mute = line_->IsMute();
     const int left = SerialLine::TimeLeft(budget).value_or(0);
     const SerialLine::Heard reply =
         left > 0 ? line_->ReadReply(std::min(timeout, left), SerialLine::Owed::kUnknown)
                  : SerialLine::Heard{SerialLine::Heard::kSilence};
+    if (reply.IsSilence() && left >= timeout) {
+        line_->Unanswered(whole);
+        return Sent::kUnanswered;
+    }
+    // The first byte from a spectrograph that had stopped answering may answer any command that
+    // went unanswered before it.
+    if (mute && !reply.IsSilence()) {
+        line_->Disturbed();
+        return Sent::kUncertain;
+    }
     if (reply.Is(kAcknowledged)) return Sent::kAcknowledged;
-    if (reply.IsSilence() && left >= timeout) return Sent::kUnanswered;
     line_->Disturbed();
     if (reply.kind == SerialLine::Heard::kByte) return Sent::kRefused;
     return reply.kind == SerialLine::Heard::kLineError ? Sent::kDamaged : Sent::kUncertain;
 }
 
 JobinYvonLink::Sent JobinYvonLink::SendCommandChar(char command, int timeout, Deadline budget) {
-    return SendCommand({&command, 1}, timeout, budget);
+    return SendCommand({&command, 1}, SerialLine::Owed::kAcknowledgedByte, timeout, budget);
 }
 
 // What the line notes as owed is of its last exchange, which, once the mutex is free, may be
@@ -231,14 +241,17 @@ JobinYvonLink::Sent JobinYvonLink::SendCommandChar(char command, int timeout, De
 JobinYvonLink::Sent JobinYvonLink::SendAnsweredByAcknowledgement(std::string_view command,
                                                                  int timeout) {
     const std::lock_guard lock(SerialMutex);
-    const Sent sent = SendCommand(command, timeout);
+    const Sent sent = SendCommand(command, SerialLine::Owed::kAcknowledgement, timeout);
     if (sent == Sent::kAcknowledged) line_->Answered();
     return sent;
 }
 
 std::optional<int> JobinYvonLink::Query(const std::string& command) {
     const std::lock_guard lock(SerialMutex);
-    if (SendCommand(command, kCommandTimeout) != Sent::kAcknowledged) return std::nullopt;
+    if (SendCommand(command, SerialLine::Owed::kAcknowledgedLine, kCommandTimeout) !=
+        Sent::kAcknowledged) {
+        return std::nullopt;
+    }
     const std::optional<std::string> reply = line_->ReadWholeLine(kReplyTimeout);
     if (!reply) return std::nullopt;
     line_->Answered();

@@ -87,11 +87,14 @@ void SerialLine::Close() {
     gone_ = false;
     owed_ = Owed::kNothing;
     window_ = 0;
+    mute_ = false;
     Call(port_, &IZephCom::Close);
 }
 
 void SerialLine::ClearBuffers() {
     Call(port_, &IZephCom::ClearBuffers);
+    owed_ = Owed::kNothing;
+    window_ = 0;
 }
 
 void SerialLine::Send(const std::string& text) {
@@ -114,7 +117,10 @@ SerialLine::Heard SerialLine::ReadChar(int timeout) {
     if (!open_) return {Heard::kSilence};
     char byte = '\0';
     const HRESULT heard = hearing_->ReadHeard(std::max(timeout, kNoWait), &byte);
-    if (heard == ZEPHCOM_E_LINEERROR) return {Heard::kLineError};
+    if (heard == ZEPHCOM_E_LINEERROR) {
+        mute_ = false;
+        return {Heard::kLineError};
+    }
     if (heard == ZEPHCOM_E_UNREADABLE) {
         gone_ = true;
         ready_ = false;
@@ -122,6 +128,7 @@ SerialLine::Heard SerialLine::ReadChar(int timeout) {
     }
     com::Check(heard);
     if (heard == S_FALSE) return {Heard::kSilence};
+    mute_ = false;
     return {Heard::kByte, byte};
 }
 
@@ -130,6 +137,12 @@ SerialLine::Heard SerialLine::ReadReply(int timeout, Owed ifSilent) {
     if (heard.IsSilence()) owed_ = ifSilent;
     if (heard.kind == Heard::kLineError || heard.kind == Heard::kGone) Disturbed();
     return heard;
+}
+
+void SerialLine::Unanswered(Owed whole) {
+    if (mute_) return;
+    owed_ = whole;
+    window_ = DeadlineIn(kOwedPatience);
 }
 
 void SerialLine::Answered() {
@@ -193,9 +206,15 @@ bool SerialLine::BringInStep(Deadline budget) {
         if (waiting.kind == Heard::kGone) return false;
     }
     // Once the rest of the answer has come, the answer is whole and nothing more of it can come:
-    // only the quiet is left to ask for.
-    if (owed_ != Owed::kUnknown && AwaitOwedEnd(std::min(DeadlineIn(kOwedPatience), budget))) {
-        window_ = 0;
+    // only the quiet is left to ask for. A whole answer that is owed has until the end of its
+    // window; if nothing of it has come by then, the spectrograph is not answering.
+    if (owed_ != Owed::kUnknown) {
+        const bool whole = owed_ == Owed::kAcknowledgement || owed_ == Owed::kAcknowledgedByte ||
+                           owed_ == Owed::kAcknowledgedLine;
+        const Deadline patience = whole ? window_ : DeadlineIn(kOwedPatience);
+        const Rest rest = AwaitOwedEnd(std::min(patience, budget));
+        if (rest == Rest::kCame) window_ = 0;
+        if (rest == Rest::kNone && whole && !TimeLeft(window_)) mute_ = true;
     }
 
     int discarded = 0;
@@ -232,12 +251,22 @@ bool SerialLine::SitOutWindow(Deadline budget, int& discarded) {
 
 // Waiting for the end itself rather than for a pause lets a late rest be taken whatever the
 // pauses within it, as long as it comes within the patience. Noise ends it too: what follows is
-// no longer the rest of an answer, and the quietening takes it. True when the end came.
-bool SerialLine::AwaitOwedEnd(Deadline deadline) {
+// no longer the rest of an answer, and the quietening takes it.
+SerialLine::Rest SerialLine::AwaitOwedEnd(Deadline deadline) {
+    Rest rest = Rest::kNone;
     while (const std::optional<int> left = TimeLeft(deadline)) {
         const Heard heard = ReadChar(*left);
-        if (heard.IsSilence() || IsNoise(heard)) return false;
-        if (owed_ == Owed::kOneByte || heard.byte == kLineEnd) return true;
+        if (heard.IsSilence()) break;
+        rest = Rest::kPart;
+        if (IsNoise(heard)) break;
+        // The acknowledgement is a byte of its own, whatever it is, and ends no line.
+        if (owed_ == Owed::kAcknowledgedByte) {
+            owed_ = Owed::kOneByte;
+        } else if (owed_ == Owed::kAcknowledgedLine) {
+            owed_ = Owed::kLineEnd;
+        } else if (owed_ != Owed::kLineEnd || heard.byte == kLineEnd) {
+            return Rest::kCame;
+        }
     }
-    return false;
+    return rest;
 }

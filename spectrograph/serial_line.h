@@ -57,6 +57,8 @@ public:
     // False when the line is switched off or its port would not open: nothing sent then goes out.
     bool IsOpen() const { return open_; }
     void Close();
+    // Drops all that has come, and with it what was owed: whatever is still under way then is
+    // for the caller to clear.
     void ClearBuffers();
 
     void Send(const std::string& text);
@@ -73,6 +75,11 @@ public:
         kUnknown,  // anything, or nothing more
         kOneByte,  // the rest of an answer that has begun
         kLineEnd,  // the rest of a line, up to its carriage return
+        // The whole answer of a command that heard nothing within its time-out: its
+        // acknowledgement alone, that and one byte, or that and a line up to its carriage return.
+        kAcknowledgement,
+        kAcknowledgedByte,
+        kAcknowledgedLine,
     };
 
     // An answer that the spectrograph owes. Silence leaves the line out of step, since the answer
@@ -83,6 +90,14 @@ public:
     // A command has gone out, or may have: whatever the spectrograph says to it comes within
     // this many ms from now, however late within them.
     void AnswerWithin(int window) { window_ = DeadlineIn(window); }
+    // The last command heard nothing within its whole time-out, but its answer, of this shape, may
+    // still come, as late as a rest may. A spectrograph that has let a whole such wait pass
+    // without a byte is not answering, and its further silent commands owe nothing new until it
+    // is heard again.
+    void Unanswered(Owed whole);
+    // No byte has come since a wait for a late answer passed in silence: the first that comes may
+    // be late for any earlier command, and answers none.
+    bool IsMute() const { return mute_; }
     // The last command has had its whole answer, with nothing out of place: nothing more of it
     // can come, so a byte that follows unasked costs the next command only the quietening.
     void Answered();
@@ -114,7 +129,8 @@ public:
 private:
     static com::Ptr<IZephComLine> HearingOf(const com::Ptr<IZephCom>& port);
     bool DropWaitingSpace();
-    bool AwaitOwedEnd(Deadline deadline);
+    enum class Rest { kCame, kNone, kPart };
+    Rest AwaitOwedEnd(Deadline deadline);
     bool SitOutWindow(Deadline budget, int& discarded);
 
     std::atomic<bool>& ready_;
@@ -124,4 +140,5 @@ private:
     std::atomic<bool> gone_ = false;  // a read found the device gone since the port was opened
     Owed owed_ = Owed::kNothing;      // the users of a line hold its mutex
     Deadline window_ = 0;             // until which the last command may be answered
+    bool mute_ = false;
 };
