@@ -57,8 +57,8 @@ public:
     // False when the line is switched off or its port would not open: nothing sent then goes out.
     bool IsOpen() const { return open_; }
     void Close();
-    // Drops all that has come, and with it what was owed: whatever is still under way then is
-    // for the caller to clear.
+    // The port waits a second and then drops all that has come; what was owed goes with it, and
+    // what comes after that is for the handshake that clears the line to deal with.
     void ClearBuffers();
 
     void Send(const std::string& text);

@@ -410,6 +410,41 @@ TEST_F(HandshakeTest, SucceedsOnceItsInitialisingCommandHasGoneOut) {
     }
 }
 
+// A handshake after an exchange that left something owed: the rest of a cut position line, the
+// whole answer of a query or of a poll that nothing answered, the answer of an initialising
+// command whose write failed. The handshake drops all that has come, and with it what was owed, so
+// its own command waits for none of it.
+TEST_F(HandshakeTest, OwesNothingOfAnEarlierExchangeAfterItsHandshake) {
+    const struct {
+        const char* name;
+        PortScript script;
+        std::function<void(const com::Ptr<I>&)> exchange;
+    } cases[] = {
+        {"a cut position line",
+         {.answers = ".o1"},
+         [](auto& control) { EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0); }},
+        {"an unanswered query",
+         {.answers = ".."},
+         [](auto& control) { EXPECT_EQ(Call(control, &I::GetSlit, 1), -1.0); }},
+        {"an unanswered poll",
+         {.answers = ".o160\r..o.."},
+         [](auto& control) { Call(control, &I::put_Wavelength, 1303.0); }},
+        {"an initialising command whose write failed",
+         {.answers = "F", .writes = false},
+         [](auto& control) { EXPECT_EQ(Call(control, &I::InitJYSerial), 0); }},
+    };
+    for (const auto& [name, before, exchange] : cases) {
+        SCOPED_TRACE(name);
+        const auto control = CreateAwake();
+        script = before;
+        exchange(control);
+        script = {.answers = "F.o.o160\r"};
+        EXPECT_EQ(Call(control, &I::InitJYSerial), 1);
+        EXPECT_EQ(TakeNotes(), kProbe + kInitialise);
+        EXPECT_EQ(Call(control, &I::get_Wavelength), 1303.0);
+    }
+}
+
 // Once the line has found its device gone, the process no longer takes the spectrograph for
 // ready: the next Init, a new object beside the one that found it, and a new object once all have
 // gone open the port again and run the handshake, which wakes the spectrograph that is back.
