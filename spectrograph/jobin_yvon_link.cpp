@@ -30,6 +30,10 @@ constexpr int kAnswerWindow = kCommandTimeout + kReplyTimeout;
 // window as well. A second more covers the quiet times and the pauses between the polls. Each
 // poll gets only what is left of this time, so that one poll cannot stretch it far.
 constexpr int kUnknownStretch = 3 * kAnswerWindow + 1000;
+// The longest move there is, a grating change or a drive across the whole range, takes a few
+// minutes. A motor that still says it moves after this has a fault, and the host is not held for
+// it any longer.
+constexpr int kLongestMove = 10 * 60 * 1000;
 // A line that does not fall quiet for so many polls in a row, or whose device has gone, is no line
 // to wait on. Noise that never ends costs each of these polls dozens of reads, all of which the
 // port logs.
@@ -281,21 +285,25 @@ JobinYvonLink::Run JobinYvonLink::RunToEnd(const std::string& command, Poll isBu
 // would never end; but once it has said that the motor moves, a poll that hears nothing is a poll
 // whose answer is late or lost, as when the cable is pulled mid-move. One that stops telling the
 // motor's state ends the wait as a wait whose end was never seen. A motor that keeps saying that
-// it moves is waited for as long as it does.
+// it moves is waited for as long as the longest move takes, and then the move has failed.
 bool JobinYvonLink::AwaitStandstill(Poll isBusy) {
-    Deadline budget = SerialLine::DeadlineIn(kUnknownStretch);
+    const Deadline longest = SerialLine::DeadlineIn(kLongestMove);
+    Deadline budget = std::min(SerialLine::DeadlineIn(kUnknownStretch), longest);
     bool heardMoving = false;
     for (int unasked = 0;;) {
         Motor motor = (this->*isBusy)(budget);
         if (motor == Motor::kSilent) motor = heardMoving ? Motor::kUnknown : Motor::kStill;
         if (motor == Motor::kStill) return true;
+        if (!SerialLine::TimeLeft(longest)) return false;
         heardMoving = heardMoving || motor == Motor::kBusy;
         if (motor != Motor::kBusy && !SerialLine::TimeLeft(budget)) return false;
         unasked = motor == Motor::kUnasked ? unasked + 1 : 0;
         if (unasked == kMaxUnaskedPolls) return false;
         Sleep(pollDelay_);
         // The stretch begins after the pause, which is the host's to set.
-        if (motor == Motor::kBusy) budget = SerialLine::DeadlineIn(kUnknownStretch);
+        if (motor == Motor::kBusy) {
+            budget = std::min(SerialLine::DeadlineIn(kUnknownStretch), longest);
+        }
     }
 }
 

@@ -113,6 +113,7 @@ struct Spectrograph {
     ULONGLONG silenceEarlyBy = 0;  // µs by which a driver's wait for a byte ends before its time
     int truePolls = 0;
     ULONGLONG moveTime = kMoveTime;
+    ULONGLONG gratingTime = kGratingTime;
     int position = kStart;
     int target = kStart;
     ULONGLONG stillAt = 0;
@@ -185,7 +186,7 @@ struct Spectrograph {
         if (line == "H0") return Answer(line, text::Format("o%d\r", Position()));
         if (line == "j0,1") return Answer(line, text::Format("o%d\r", kSlit));
         if (line == "a0" || line == "b0") {
-            gratingStillAt = now + kGratingTime;
+            gratingStillAt = now + gratingTime;
             return Answer(line, "o");
         }
         int steps = 0;
@@ -631,6 +632,39 @@ TEST_F(PaceTest, TakesNoSilentPollForTheEndOfAMotionThatWasHeard) {
                     << "no poll after the silent one";
                 Reset();
             }
+        }
+    }
+}
+
+// A motor that keeps saying that it moves, for a drive and for a grating change: it is waited for
+// as long as the longest move takes, ten minutes, and no longer; past that the change has failed
+// and leaves no grating known. A move within that time is waited for to its end.
+TEST_F(PaceTest, WaitsForAMotorThatKeepsMovingNoLongerThanTheLongestMove) {
+    constexpr ULONGLONG kLongestMove = 10 * 60 * 1000;
+    for (const bool grating : {false, true}) {
+        for (const ULONGLONG takes : {9 * 60 * 1000ULL, 11 * 60 * 1000ULL, 30 * 60 * 1000ULL}) {
+            SCOPED_TRACE(text::Format("%s of %llu s", grating ? "grating" : "drive", takes / 1000));
+            const bool ends = takes < kLongestMove;
+            const char poll = grating ? 'l' : 'E';
+            device.moveTime = device.gratingTime = takes;
+            if (grating) {
+                Call(control, &I::put_Grating, 1);
+                EXPECT_EQ(Call(control, &I::get_Grating), ends ? 1 : -1);
+                EXPECT_EQ(Count("b0\r"), 1);
+            } else {
+                Call(control, &I::put_Wavelength, kStartNm - 1.0);
+                EXPECT_EQ(MovesSent(), 1);
+            }
+            // A poll every 100 ms at most.
+            EXPECT_LE(Count({poll}), kLongestMove / 100 + 1);
+            if (ends) {
+                EXPECT_GE(now, std::max(device.stillAt, device.gratingStillAt));
+            }
+            // The line is in step after it.
+            Reset();
+            ExpectReadings(kStartNm);
+            if (grating) Call(control, &I::put_Grating, 0);
+            Reset();
         }
     }
 }
