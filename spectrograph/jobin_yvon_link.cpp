@@ -326,7 +326,9 @@ JobinYvonLink::Motor JobinYvonLink::IsBusy(char poll, Deadline budget) {
     const SerialLine::Heard state = line_->ReadReply(
         std::clamp(left, SerialLine::kNoWait, kReplyTimeout), SerialLine::Owed::kOneByte);
     if (!state.Is(kMoving) && !state.Is(kStandingStill)) {
-        if (!state.IsSilence()) line_->Disturbed();
+        // A byte that came whole is the poll's whole answer, if a wrong one: only the quiet is
+        // owed after it. A line error has left the line out of step already.
+        if (state.kind == SerialLine::Heard::kByte) line_->AnsweredAmiss();
         return Motor::kUnknown;
     }
     if (!line_->EndsHere()) return Motor::kUnknown;

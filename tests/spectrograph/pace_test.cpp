@@ -600,6 +600,26 @@ TEST_F(PaceTest, WaitsForAMoveOfOneSecondByItsPolls) {
     }
 }
 
+// A poll whose state comes whole but is neither word, at the first and at a later poll of a move
+// of 3 s: that was its whole answer, so the next poll goes out after the quiet alone, while the
+// motor still moves, and the wait goes on by the polls until it stands.
+TEST_F(PaceTest, PollsOnAtOnceAfterAStateThatIsNeitherWord) {
+    device.moveTime = 3000;
+    for (const int nth : {1, 3}) {
+        for (const std::string& state : {"x"s, "\0"s, "o"s, "Q"s, "Z"s}) {
+            SCOPED_TRACE(text::Format("poll %d: ", nth) + Shown(state));
+            device.instead = {"E", nth, kPace, "o" + state};
+            Call(control, &I::put_Wavelength, kStartNm - 1.0);
+            EXPECT_EQ(MovesSent(), 1);
+            EXPECT_GE(now, device.stillAt) << "the host went on while the motor moved";
+            // The motor was heard moving after the wrong state, by several polls.
+            EXPECT_GE(Count("E"), static_cast<size_t>(nth) + 10);
+            ExpectReadings(kStartNm - 1.0);
+            Reset();
+        }
+    }
+}
+
 // A poll that hears nothing within its whole time-out once the motor has said that it moves, at
 // the second, third or tenth poll of a long move and of a grating change: its answer comes late,
 // before or after the next poll's quietening, or nothing comes any more, as when the cable is
@@ -709,7 +729,10 @@ TEST_F(PaceTest, GivesUpAWaitThatOnlyWrongAnswersFill) {
             const ULONGLONG start = now;
             Call(control, &I::put_Wavelength, kStartNm - 1.0);
             EXPECT_EQ(Count("F0,160\r"), 1);
-            EXPECT_LE(Count("E"), static_cast<size_t>(truePolls) + kMaxPolls);
+            // A wrong state that came whole costs the next poll only the quiet.
+            const bool whole = answer == "ox" || answer == "o\0"s;
+            EXPECT_LE(Count("E"),
+                      static_cast<size_t>(truePolls) + (whole ? kMaxStretch / 100 : kMaxPolls));
             // The query, the move and the true polls take a few ms each, and 100 ms between polls.
             EXPECT_LE(now - start, kMaxStretch + 100 * (truePolls + 1) + 50);
             device.pollAnswer.reset();
