@@ -11,6 +11,8 @@ constexpr VARIANT_BOOL kNoEcho = VARIANT_FALSE;
 constexpr char kLineEnd = '\r';
 constexpr size_t kMaxLineLength = 1023;
 constexpr ULONGLONG kMicroseconds = 1000;  // in one ms
+// A byte on the line is its eight bits with a start and a stop bit.
+constexpr int kBitsPerByte = 10;
 
 // The rest of an answer that has begun may come late: the rest of a position line has been seen
 // to come up to 7.8 s after its first bytes, and the controller's box, on a line like this one,
@@ -77,6 +79,7 @@ bool SerialLine::Open(const std::string& name, int baud) {
     Call(port_, &IZephCom::put_Port, name);
     Call(port_, &IZephCom::put_Baud, baud);
     open_ = Call(port_, &IZephCom::Open) != 0;
+    baud_ = baud;
     return open_;
 }
 
@@ -150,16 +153,23 @@ void SerialLine::Answered() {
 }
 
 // By characters: the port object's own line read gives a line that its time-out cut as if it
-// were whole, and its time-out holds for each character rather than for the line.
+// were whole. Once the line has begun, a pause of the whole time-out cuts it, and so does a line
+// that takes longer than the longest line does at the line's rate, so that a stream of bytes, or
+// of empty lines, cannot hold the read.
 std::optional<std::string> SerialLine::ReadWholeLine(int timeout) {
-    const Deadline deadline = DeadlineIn(timeout);
+    Deadline deadline = DeadlineIn(timeout);
     std::string line;
-    while (line.size() < kMaxLineLength) {
+    for (size_t read = 0; read < kMaxLineLength; ++read) {
         const std::optional<int> left = TimeLeft(deadline);
-        const Heard heard = left ? ReadChar(*left) : Heard{Heard::kSilence};
+        const Heard heard = left ? ReadChar(std::min(*left, timeout)) : Heard{Heard::kSilence};
         if (heard.IsSilence()) {
             owed_ = Owed::kLineEnd;
             return std::nullopt;
+        }
+        if (read == 0) {
+            const int lineTime =
+                static_cast<int>(kMaxLineLength) * kBitsPerByte * 1000 / std::max(baud_, 1);
+            deadline = DeadlineIn(timeout + lineTime);
         }
         if (IsNoise(heard)) break;
         if (heard.byte != kLineEnd) {

@@ -114,7 +114,9 @@ public:
     // An answer of fixed length is the spectrograph's own only when nothing follows it at once:
     // bytes that came late may have stood in for its beginning.
     bool EndsHere();
-    // A line that ended with a carriage return within the time-out, without blanks at either end;
+    // A line that began within the time-out and ended with a carriage return, each of its bytes
+    // within the time-out of the one before and all of them within the time that the longest
+    // line takes at the line's rate, without blanks at either end;
     // blank lines before it are skipped, and so is white space that follows it at once. A line
     // that the time-out cut, that holds a control character, or that something other than white
     // space follows, gives none and leaves the line out of step.
@@ -138,6 +140,7 @@ private:
     com::Ptr<IZephComLine> hearing_ = HearingOf(port_);  // the same port object
     std::atomic<bool> open_ = false;                     // the port object does not tell
     std::atomic<bool> gone_ = false;  // a read found the device gone since the port was opened
+    int baud_ = 0;                    // of the open port
     Owed owed_ = Owed::kNothing;      // the users of a line hold its mutex
     Deadline window_ = 0;             // until which the last command may be answered
     bool mute_ = false;

@@ -265,16 +265,24 @@ TEST_F(HandshakeTest, GivesEachExchangeItsTimeAndPausesBetweenPolls) {
 
 TEST_F(HandshakeTest, ReadsAPositionLineWithinItsTimeAndDiscardsWhatCameTooLate) {
     const auto control = CreateAwake();
-    // The line's 300 ms are over before its end comes, although no character took that long.
-    script = {.answers = ".o1234\r56\r.o0\r.", .readTime = 100};
+    // Each byte comes within 300 ms of the one before, and the line is read whole although it
+    // takes longer than that.
+    script = {.answers = ".o160\r.", .readTime = 100};
+    EXPECT_EQ(Call(control, &I::get_Wavelength), 1303.0);
+    EXPECT_EQ(TakeNotes(), "read1 H 0 <0D> read5000 read300 read300 read300 read300 read1 ");
+    // The time that the longest line takes at the line's rate is over before this one's end
+    // comes, although no character took long.
+    script = {.answers = ".o1234567890123\r56\r.o0\r.", .readTime = 100};
     EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
-    EXPECT_EQ(TakeNotes(), "read1 H 0 <0D> read5000 read300 read200 read100 ");
+    EXPECT_EQ(TakeNotes(),
+              "read1 H 0 <0D> read5000 read300 read300 read300 read300 read300 read300 read300 "
+              "read232 read132 read32 ");
     EXPECT_EQ(Call(control, &I::get_Wavelength), 1304.0);
     // The rest of the cut line first, which ends the query's answer, then quiet only: what came
     // after the rest is no answer of anything.
     EXPECT_EQ(TakeNotes(),
-              "read9000 read8900 read200 read200 read200 read200 "
-              "H 0 <0D> read5000 read300 read200 read1 ");
+              "read9000 read8900 read8800 read8700 read200 read200 read200 read200 "
+              "H 0 <0D> read5000 read300 read300 read1 ");
 
     // An acknowledgement that comes too late is not taken for that of the next command, which
     // waits for the rest of the late answer.

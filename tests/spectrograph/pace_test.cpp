@@ -361,6 +361,27 @@ TEST_F(PaceTest, GivesNoWrongPositionWhileTheRestOfACutOneComesLate) {
     }
 }
 
+// A position line that begins just within its time and whose bytes follow a while apart, so that
+// it ends after that time: no byte of it is late, and it is read whole. One whose bytes are more
+// than that time apart is cut, and its rest is taken for no later answer.
+TEST_F(PaceTest, ReadsAPositionLineThatBeginsWithinItsTimeWhereverItEnds) {
+    for (const ULONGLONG begins : {100ULL, 250ULL, 299ULL}) {
+        for (const ULONGLONG spacing : {1ULL, 50ULL, 100ULL}) {
+            SCOPED_TRACE(text::Format("begins at %llu, %llu apart", begins, spacing));
+            device.spacing = spacing;
+            device.cut = Cut{"H0", 1, begins - spacing};
+            EXPECT_EQ(Call(control, &I::get_Wavelength), kStartNm);
+            device.cut = Cut{"j0,1", 1, begins - spacing};
+            EXPECT_EQ(Call(control, &I::GetSlit, 1), kSlitWidth);
+            Reset();
+        }
+    }
+    device.spacing = 350;
+    EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
+    device.spacing = 1;
+    ExpectReadings(kStartNm);
+}
+
 // The rest of a cut position line, late before and after a wait of 5 s, while the host asks for
 // a slit whose answer comes byte by byte: the rest would make a wrong width of the slit's own
 // line if it came within it. It ends the position's answer, so the next query waits only for it.
