@@ -116,10 +116,10 @@ public:
     bool EndsHere();
     // A line that began within the time-out and ended with a carriage return, each of its bytes
     // within the time-out of the one before and all of them within the time that the longest
-    // line takes at the line's rate, without blanks at either end;
-    // blank lines before it are skipped, and so is white space that follows it at once. A line
-    // that the time-out cut, that holds a control character, or that something other than white
-    // space follows, gives none and leaves the line out of step.
+    // line takes at the line's rate, without blanks at either end; blank lines before it are
+    // skipped, and so is white space that follows it at once. A line that the time-out cut, that
+    // holds a control character, or that something other than white space follows, gives none and
+    // leaves the line out of step.
     std::optional<std::string> ReadWholeLine(int timeout);
     // Readies the line for a command: discards what is still under way after an exchange went
     // wrong, or a byte that is waiting although none was owed; first the rest of what the
@@ -131,6 +131,7 @@ public:
 private:
     static com::Ptr<IZephComLine> HearingOf(const com::Ptr<IZephCom>& port);
     bool DropWaitingSpace();
+    // What came of an owed answer: all of it, none, or some and then silence or noise.
     enum class Rest { kCame, kNone, kPart };
     Rest AwaitOwedEnd(Deadline deadline);
     bool SitOutWindow(Deadline budget, int& discarded);
