@@ -30,6 +30,10 @@ constexpr int kAnswerWindow = kCommandTimeout + kReplyTimeout;
 // window as well. A second more covers the quiet times and the pauses between the polls. Each
 // poll gets only what is left of this time, so that one poll cannot stretch it far.
 constexpr int kUnknownStretch = 3 * kAnswerWindow + 1000;
+// The longest move there is, a grating change or a drive across the whole range, takes a few
+// minutes. A motor that still says it moves after this has a fault, and the host is not held for
+// it any longer.
+constexpr int kLongestMove = 10 * 60 * 1000;
 // A line that does not fall quiet for so many polls in a row, or whose device has gone, is no line
 // to wait on. Noise that never ends costs each of these polls dozens of reads, all of which the
 // port logs.
@@ -138,9 +142,9 @@ bool JobinYvonLink::Initialise() {
     if (sent == Sent::kAcknowledged || sent == Sent::kUnanswered || sent == Sent::kRefused ||
         sent == Sent::kDamaged) {
         // A byte that came is the answer to it, and no other is owed: waiting for one would cost
-        // the next command what is left of this command's long time-out. A line error, however,
-        // need not have been a byte at all, as a break is not, so the answer may still come.
-        if (sent == Sent::kRefused) line_->AnsweredAmiss();
+        // the next command what is left of this command's long time-out. So is a line error, which
+        // the port reports for what came: the answer is one byte, and no byte of it is taken.
+        if (sent == Sent::kRefused || sent == Sent::kDamaged) line_->AnsweredAmiss();
         JYGrating = kGratingAfterInitialising;
         return true;
     }
@@ -195,8 +199,8 @@ bool JobinYvonLink::SelectGrating(long grating) {
     return run == Run::kDone;
 }
 
-JobinYvonLink::Sent JobinYvonLink::SendCommand(std::string_view command, int timeout,
-                                               Deadline budget) {
+JobinYvonLink::Sent JobinYvonLink::SendCommand(std::string_view command, SerialLine::Owed whole,
+                                               int timeout, Deadline budget) {
     const std::lock_guard lock(SerialMutex);
     if (!SerialReady || !SerialLine::TimeLeft(budget) || !line_->BringInStep(budget)) {
         return Sent::kNot;
@@ -211,19 +215,29 @@ JobinYvonLink::Sent JobinYvonLink::SendCommand(std::string_view command, int tim
         line_->Disturbed();
         return Sent::kUncertain;
     }
+    const bool mute = line_->IsMute();
     const int left = SerialLine::TimeLeft(budget).value_or(0);
     const SerialLine::Heard reply =
         left > 0 ? line_->ReadReply(std::min(timeout, left), SerialLine::Owed::kUnknown)
                  : SerialLine::Heard{SerialLine::Heard::kSilence};
+    if (reply.IsSilence() && left >= timeout) {
+        line_->Unanswered(whole);
+        return Sent::kUnanswered;
+    }
+    // The first byte from a spectrograph that had stopped answering may answer any command that
+    // went unanswered before it.
+    if (mute && !reply.IsSilence()) {
+        line_->Disturbed();
+        return Sent::kUncertain;
+    }
     if (reply.Is(kAcknowledged)) return Sent::kAcknowledged;
-    if (reply.IsSilence() && left >= timeout) return Sent::kUnanswered;
     line_->Disturbed();
     if (reply.kind == SerialLine::Heard::kByte) return Sent::kRefused;
     return reply.kind == SerialLine::Heard::kLineError ? Sent::kDamaged : Sent::kUncertain;
 }
 
 JobinYvonLink::Sent JobinYvonLink::SendCommandChar(char command, int timeout, Deadline budget) {
-    return SendCommand({&command, 1}, timeout, budget);
+    return SendCommand({&command, 1}, SerialLine::Owed::kAcknowledgedByte, timeout, budget);
 }
 
 // What the line notes as owed is of its last exchange, which, once the mutex is free, may be
@@ -231,14 +245,17 @@ JobinYvonLink::Sent JobinYvonLink::SendCommandChar(char command, int timeout, De
 JobinYvonLink::Sent JobinYvonLink::SendAnsweredByAcknowledgement(std::string_view command,
                                                                  int timeout) {
     const std::lock_guard lock(SerialMutex);
-    const Sent sent = SendCommand(command, timeout);
+    const Sent sent = SendCommand(command, SerialLine::Owed::kAcknowledgement, timeout);
     if (sent == Sent::kAcknowledged) line_->Answered();
     return sent;
 }
 
 std::optional<int> JobinYvonLink::Query(const std::string& command) {
     const std::lock_guard lock(SerialMutex);
-    if (SendCommand(command, kCommandTimeout) != Sent::kAcknowledged) return std::nullopt;
+    if (SendCommand(command, SerialLine::Owed::kAcknowledgedLine, kCommandTimeout) !=
+        Sent::kAcknowledged) {
+        return std::nullopt;
+    }
     const std::optional<std::string> reply = line_->ReadWholeLine(kReplyTimeout);
     if (!reply) return std::nullopt;
     line_->Answered();
@@ -268,21 +285,25 @@ JobinYvonLink::Run JobinYvonLink::RunToEnd(const std::string& command, Poll isBu
 // would never end; but once it has said that the motor moves, a poll that hears nothing is a poll
 // whose answer is late or lost, as when the cable is pulled mid-move. One that stops telling the
 // motor's state ends the wait as a wait whose end was never seen. A motor that keeps saying that
-// it moves is waited for as long as it does.
+// it moves is waited for as long as the longest move takes, and then the move has failed.
 bool JobinYvonLink::AwaitStandstill(Poll isBusy) {
-    Deadline budget = SerialLine::DeadlineIn(kUnknownStretch);
+    const Deadline longest = SerialLine::DeadlineIn(kLongestMove);
+    Deadline budget = std::min(SerialLine::DeadlineIn(kUnknownStretch), longest);
     bool heardMoving = false;
     for (int unasked = 0;;) {
         Motor motor = (this->*isBusy)(budget);
         if (motor == Motor::kSilent) motor = heardMoving ? Motor::kUnknown : Motor::kStill;
         if (motor == Motor::kStill) return true;
+        if (!SerialLine::TimeLeft(longest)) return false;
         heardMoving = heardMoving || motor == Motor::kBusy;
         if (motor != Motor::kBusy && !SerialLine::TimeLeft(budget)) return false;
         unasked = motor == Motor::kUnasked ? unasked + 1 : 0;
         if (unasked == kMaxUnaskedPolls) return false;
         Sleep(pollDelay_);
         // The stretch begins after the pause, which is the host's to set.
-        if (motor == Motor::kBusy) budget = SerialLine::DeadlineIn(kUnknownStretch);
+        if (motor == Motor::kBusy) {
+            budget = std::min(SerialLine::DeadlineIn(kUnknownStretch), longest);
+        }
     }
 }
 
@@ -305,7 +326,9 @@ JobinYvonLink::Motor JobinYvonLink::IsBusy(char poll, Deadline budget) {
     const SerialLine::Heard state = line_->ReadReply(
         std::clamp(left, SerialLine::kNoWait, kReplyTimeout), SerialLine::Owed::kOneByte);
     if (!state.Is(kMoving) && !state.Is(kStandingStill)) {
-        if (!state.IsSilence()) line_->Disturbed();
+        // A byte that came whole is the poll's whole answer, if a wrong one: only the quiet is
+        // owed after it. A line error has left the line out of step already.
+        if (state.kind == SerialLine::Heard::kByte) line_->AnsweredAmiss();
         return Motor::kUnknown;
     }
     if (!line_->EndsHere()) return Motor::kUnknown;

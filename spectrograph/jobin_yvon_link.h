@@ -68,9 +68,11 @@ private:
     using Poll = Motor (JobinYvonLink::*)(Deadline budget);
 
     // The exchange ends by the budget, if that comes first; a command that was sent and then
-    // heard nothing before it is not unanswered but uncertain.
-    Sent SendCommand(std::string_view command, int timeout,
+    // heard nothing before it is not unanswered but uncertain. `whole` is the shape of the
+    // command's whole answer, which an unanswered command still owes.
+    Sent SendCommand(std::string_view command, SerialLine::Owed whole, int timeout,
                      Deadline budget = SerialLine::kNoDeadline);
+    // For a poll, whose answer is its acknowledgement and the motor's state.
     Sent SendCommandChar(char command, int timeout, Deadline budget = SerialLine::kNoDeadline);
     // For a command whose whole answer is its acknowledgement.
     Sent SendAnsweredByAcknowledgement(std::string_view command, int timeout);

@@ -11,6 +11,8 @@ constexpr VARIANT_BOOL kNoEcho = VARIANT_FALSE;
 constexpr char kLineEnd = '\r';
 constexpr size_t kMaxLineLength = 1023;
 constexpr ULONGLONG kMicroseconds = 1000;  // in one ms
+// A byte on the line is its eight bits with a start and a stop bit.
+constexpr int kBitsPerByte = 10;
 
 // The rest of an answer that has begun may come late: the rest of a position line has been seen
 // to come up to 7.8 s after its first bytes, and the controller's box, on a line like this one,
@@ -77,6 +79,7 @@ bool SerialLine::Open(const std::string& name, int baud) {
     Call(port_, &IZephCom::put_Port, name);
     Call(port_, &IZephCom::put_Baud, baud);
     open_ = Call(port_, &IZephCom::Open) != 0;
+    baud_ = baud;
     return open_;
 }
 
@@ -87,11 +90,14 @@ void SerialLine::Close() {
     gone_ = false;
     owed_ = Owed::kNothing;
     window_ = 0;
+    mute_ = false;
     Call(port_, &IZephCom::Close);
 }
 
 void SerialLine::ClearBuffers() {
     Call(port_, &IZephCom::ClearBuffers);
+    owed_ = Owed::kNothing;
+    window_ = 0;
 }
 
 void SerialLine::Send(const std::string& text) {
@@ -114,7 +120,10 @@ SerialLine::Heard SerialLine::ReadChar(int timeout) {
     if (!open_) return {Heard::kSilence};
     char byte = '\0';
     const HRESULT heard = hearing_->ReadHeard(std::max(timeout, kNoWait), &byte);
-    if (heard == ZEPHCOM_E_LINEERROR) return {Heard::kLineError};
+    if (heard == ZEPHCOM_E_LINEERROR) {
+        mute_ = false;
+        return {Heard::kLineError};
+    }
     if (heard == ZEPHCOM_E_UNREADABLE) {
         gone_ = true;
         ready_ = false;
@@ -122,6 +131,7 @@ SerialLine::Heard SerialLine::ReadChar(int timeout) {
     }
     com::Check(heard);
     if (heard == S_FALSE) return {Heard::kSilence};
+    mute_ = false;
     return {Heard::kByte, byte};
 }
 
@@ -132,21 +142,34 @@ SerialLine::Heard SerialLine::ReadReply(int timeout, Owed ifSilent) {
     return heard;
 }
 
+void SerialLine::Unanswered(Owed whole) {
+    if (mute_) return;
+    owed_ = whole;
+    window_ = DeadlineIn(kOwedPatience);
+}
+
 void SerialLine::Answered() {
     if (owed_ == Owed::kNothing) window_ = 0;
 }
 
 // By characters: the port object's own line read gives a line that its time-out cut as if it
-// were whole, and its time-out holds for each character rather than for the line.
+// were whole. Once the line has begun, a pause of the whole time-out cuts it, and so does a line
+// that takes longer than the longest line does at the line's rate, so that a stream of bytes, or
+// of empty lines, cannot hold the read.
 std::optional<std::string> SerialLine::ReadWholeLine(int timeout) {
-    const Deadline deadline = DeadlineIn(timeout);
+    Deadline deadline = DeadlineIn(timeout);
     std::string line;
-    while (line.size() < kMaxLineLength) {
+    for (size_t read = 0; read < kMaxLineLength; ++read) {
         const std::optional<int> left = TimeLeft(deadline);
-        const Heard heard = left ? ReadChar(*left) : Heard{Heard::kSilence};
+        const Heard heard = left ? ReadChar(std::min(*left, timeout)) : Heard{Heard::kSilence};
         if (heard.IsSilence()) {
             owed_ = Owed::kLineEnd;
             return std::nullopt;
+        }
+        if (read == 0) {
+            const int lineTime =
+                static_cast<int>(kMaxLineLength) * kBitsPerByte * 1000 / std::max(baud_, 1);
+            deadline = DeadlineIn(timeout + lineTime);
         }
         if (IsNoise(heard)) break;
         if (heard.byte != kLineEnd) {
@@ -193,9 +216,15 @@ bool SerialLine::BringInStep(Deadline budget) {
         if (waiting.kind == Heard::kGone) return false;
     }
     // Once the rest of the answer has come, the answer is whole and nothing more of it can come:
-    // only the quiet is left to ask for.
-    if (owed_ != Owed::kUnknown && AwaitOwedEnd(std::min(DeadlineIn(kOwedPatience), budget))) {
-        window_ = 0;
+    // only the quiet is left to ask for. A whole answer that is owed has until the end of its
+    // window; if nothing of it has come by then, the spectrograph is not answering.
+    if (owed_ != Owed::kUnknown) {
+        const bool whole = owed_ == Owed::kAcknowledgement || owed_ == Owed::kAcknowledgedByte ||
+                           owed_ == Owed::kAcknowledgedLine;
+        const Deadline patience = whole ? window_ : DeadlineIn(kOwedPatience);
+        const Rest rest = AwaitOwedEnd(std::min(patience, budget));
+        if (rest == Rest::kCame) window_ = 0;
+        if (rest == Rest::kNone && whole && !TimeLeft(window_)) mute_ = true;
     }
 
     int discarded = 0;
@@ -232,12 +261,22 @@ bool SerialLine::SitOutWindow(Deadline budget, int& discarded) {
 
 // Waiting for the end itself rather than for a pause lets a late rest be taken whatever the
 // pauses within it, as long as it comes within the patience. Noise ends it too: what follows is
-// no longer the rest of an answer, and the quietening takes it. True when the end came.
-bool SerialLine::AwaitOwedEnd(Deadline deadline) {
+// no longer the rest of an answer, and the quietening takes it.
+SerialLine::Rest SerialLine::AwaitOwedEnd(Deadline deadline) {
+    Rest rest = Rest::kNone;
     while (const std::optional<int> left = TimeLeft(deadline)) {
         const Heard heard = ReadChar(*left);
-        if (heard.IsSilence() || IsNoise(heard)) return false;
-        if (owed_ == Owed::kOneByte || heard.byte == kLineEnd) return true;
+        if (heard.IsSilence()) break;
+        rest = Rest::kPart;
+        if (IsNoise(heard)) break;
+        // The acknowledgement is a byte of its own, whatever it is, and ends no line.
+        if (owed_ == Owed::kAcknowledgedByte) {
+            owed_ = Owed::kOneByte;
+        } else if (owed_ == Owed::kAcknowledgedLine) {
+            owed_ = Owed::kLineEnd;
+        } else if (owed_ != Owed::kLineEnd || heard.byte == kLineEnd) {
+            return Rest::kCame;
+        }
     }
-    return false;
+    return rest;
 }

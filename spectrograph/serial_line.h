@@ -57,6 +57,8 @@ public:
     // False when the line is switched off or its port would not open: nothing sent then goes out.
     bool IsOpen() const { return open_; }
     void Close();
+    // The port waits a second and then drops all that has come; what was owed goes with it, and
+    // what comes after that is for the handshake that clears the line to deal with.
     void ClearBuffers();
 
     void Send(const std::string& text);
@@ -73,6 +75,11 @@ public:
         kUnknown,  // anything, or nothing more
         kOneByte,  // the rest of an answer that has begun
         kLineEnd,  // the rest of a line, up to its carriage return
+        // The whole answer of a command that heard nothing within its time-out: its
+        // acknowledgement alone, that and one byte, or that and a line up to its carriage return.
+        kAcknowledgement,
+        kAcknowledgedByte,
+        kAcknowledgedLine,
     };
 
     // An answer that the spectrograph owes. Silence leaves the line out of step, since the answer
@@ -83,6 +90,14 @@ public:
     // A command has gone out, or may have: whatever the spectrograph says to it comes within
     // this many ms from now, however late within them.
     void AnswerWithin(int window) { window_ = DeadlineIn(window); }
+    // The last command heard nothing within its whole time-out, but its answer, of this shape, may
+    // still come, as late as a rest may. A spectrograph that has let a whole such wait pass
+    // without a byte is not answering, and its further silent commands owe nothing new until it
+    // is heard again.
+    void Unanswered(Owed whole);
+    // No byte has come since a wait for a late answer passed in silence: the first that comes may
+    // be late for any earlier command, and answers none.
+    bool IsMute() const { return mute_; }
     // The last command has had its whole answer, with nothing out of place: nothing more of it
     // can come, so a byte that follows unasked costs the next command only the quietening.
     void Answered();
@@ -99,10 +114,12 @@ public:
     // An answer of fixed length is the spectrograph's own only when nothing follows it at once:
     // bytes that came late may have stood in for its beginning.
     bool EndsHere();
-    // A line that ended with a carriage return within the time-out, without blanks at either end;
-    // blank lines before it are skipped, and so is white space that follows it at once. A line
-    // that the time-out cut, that holds a control character, or that something other than white
-    // space follows, gives none and leaves the line out of step.
+    // A line that began within the time-out and ended with a carriage return, each of its bytes
+    // within the time-out of the one before and all of them within the time that the longest
+    // line takes at the line's rate, without blanks at either end; blank lines before it are
+    // skipped, and so is white space that follows it at once. A line that the time-out cut, that
+    // holds a control character, or that something other than white space follows, gives none and
+    // leaves the line out of step.
     std::optional<std::string> ReadWholeLine(int timeout);
     // Readies the line for a command: discards what is still under way after an exchange went
     // wrong, or a byte that is waiting although none was owed; first the rest of what the
@@ -114,7 +131,9 @@ public:
 private:
     static com::Ptr<IZephComLine> HearingOf(const com::Ptr<IZephCom>& port);
     bool DropWaitingSpace();
-    bool AwaitOwedEnd(Deadline deadline);
+    // What came of an owed answer: all of it, none, or some and then silence or noise.
+    enum class Rest { kCame, kNone, kPart };
+    Rest AwaitOwedEnd(Deadline deadline);
     bool SitOutWindow(Deadline budget, int& discarded);
 
     std::atomic<bool>& ready_;
@@ -122,6 +141,8 @@ private:
     com::Ptr<IZephComLine> hearing_ = HearingOf(port_);  // the same port object
     std::atomic<bool> open_ = false;                     // the port object does not tell
     std::atomic<bool> gone_ = false;  // a read found the device gone since the port was opened
+    int baud_ = 0;                    // of the open port
     Owed owed_ = Owed::kNothing;      // the users of a line hold its mutex
     Deadline window_ = 0;             // until which the last command may be answered
+    bool mute_ = false;
 };

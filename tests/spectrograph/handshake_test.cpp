@@ -190,9 +190,9 @@ TEST_F(HandshakeTest, FollowsItsThreePathsAndCountsItsTries) {
         EXPECT_EQ(Call(control, &I::InitJYSerial), succeeds);
         EXPECT_EQ(TakeNotes(), notes);
 
-        // Nothing answered the initialising command, which might still come until its window has
-        // passed; the line has to fall quiet after that.
-        script.answers = "..o160\r";
+        // Nothing answered the initialising command, whose acknowledgement comes late; the line
+        // has to fall quiet after that.
+        script.answers = "o.o160\r";
         EXPECT_EQ(Call(control, &I::get_Wavelength), succeeds ? 1303.0 : -1.0);
     }
 }
@@ -265,32 +265,41 @@ TEST_F(HandshakeTest, GivesEachExchangeItsTimeAndPausesBetweenPolls) {
 
 TEST_F(HandshakeTest, ReadsAPositionLineWithinItsTimeAndDiscardsWhatCameTooLate) {
     const auto control = CreateAwake();
-    // The line's 300 ms are over before its end comes, although no character took that long.
-    script = {.answers = ".o1234\r56\r.o0\r.", .readTime = 100};
+    // Each byte comes within 300 ms of the one before, and the line is read whole although it
+    // takes longer than that.
+    script = {.answers = ".o160\r.", .readTime = 100};
+    EXPECT_EQ(Call(control, &I::get_Wavelength), 1303.0);
+    EXPECT_EQ(TakeNotes(), "read1 H 0 <0D> read5000 read300 read300 read300 read300 read1 ");
+    // The time that the longest line takes at the line's rate is over before this one's end
+    // comes, although no character took long.
+    script = {.answers = ".o1234567890123\r56\r.o0\r.", .readTime = 100};
     EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
-    EXPECT_EQ(TakeNotes(), "read1 H 0 <0D> read5000 read300 read200 read100 ");
+    EXPECT_EQ(TakeNotes(),
+              "read1 H 0 <0D> read5000 read300 read300 read300 read300 read300 read300 read300 "
+              "read232 read132 read32 ");
     EXPECT_EQ(Call(control, &I::get_Wavelength), 1304.0);
     // The rest of the cut line first, which ends the query's answer, then quiet only: what came
     // after the rest is no answer of anything.
     EXPECT_EQ(TakeNotes(),
-              "read9000 read8900 read200 read200 read200 read200 "
-              "H 0 <0D> read5000 read300 read200 read1 ");
+              "read9000 read8900 read8800 read8700 read200 read200 read200 read200 "
+              "H 0 <0D> read5000 read300 read300 read1 ");
 
-    // An acknowledgement that comes too late is not taken for that of the next command.
+    // An acknowledgement that comes too late is not taken for that of the next command, which
+    // waits for the rest of the late answer.
     script = {.answers = "..o..o0\r."};
     EXPECT_EQ(Call(control, &I::GetSlit, 1), -1.0);
     EXPECT_EQ(Call(control, &I::get_Wavelength), 1304.0);
     EXPECT_EQ(TakeNotes(),
-              "read1 j 0 , 1 <0D> read5000 read300 read300 read200 "
+              "read1 j 0 , 1 <0D> read5000 read9000 read9000 read200 "
               "H 0 <0D> read5000 read300 read300 read1 ");
 
     // A line that does not fall quiet within 2 s, once the window has passed, gets no command.
-    script = {.answers = ".." + std::string(23, 'x'), .readTime = 100};
+    script = {.answers = "..." + std::string(20, 'x'), .readTime = 100};
     EXPECT_EQ(Call(control, &I::GetSlit, 1), -1.0);
     EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
     std::string draining;
     for (int read = 0; read < 20; ++read) draining += "read200 ";
-    EXPECT_EQ(TakeNotes(), "read1 j 0 , 1 <0D> read5000 read300 read200 read100 " + draining);
+    EXPECT_EQ(TakeNotes(), "read1 j 0 , 1 <0D> read5000 read9000 " + draining);
 }
 
 TEST_F(HandshakeTest, LeavesTheLineFreeAfterEveryKindOfFailure) {
@@ -308,7 +317,8 @@ TEST_F(HandshakeTest, LeavesTheLineFreeAfterEveryKindOfFailure) {
     script = {.readOutcome = E_ABORT};
     EXPECT_EQ(control->put_Wavelength(500.0), E_ABORT);
 
-    script = {.answers = ".o160\r"};
+    // The query that nothing answered is answered late, and the other thread's then.
+    script = {.answers = "o160\r.o160\r"};
     auto otherThread = std::async(std::launch::async, [] {
         const com::Apartment apartment;
         return Call(Create(), &I::get_Wavelength);
@@ -382,8 +392,8 @@ TEST_F(HandshakeTest, SucceedsOnceItsInitialisingCommandHasGoneOut) {
         std::string owing;  // what the line reads before its next command
     } cases[] = {
         {"F.o", true, true, 1, "."},
-        {"F..", true, true, 1, ".."},
-        {"F.!", true, true, 1, ".."},
+        {"F..", true, true, 1, "o."},
+        {"F.!", true, true, 1, "."},
         {"F.x", true, true, 1, "."},
         {"F.\0"s, true, true, 1, "."},
         {"F.", false, false, -1, "."},
@@ -399,12 +409,47 @@ TEST_F(HandshakeTest, SucceedsOnceItsInitialisingCommandHasGoneOut) {
         EXPECT_EQ(Call(control, &I::InitJYSerial), succeeds);
         EXPECT_EQ(Call(control, &I::get_Grating), grating);
         TakeNotes();
-        // A command that was not answered might still be answered until its window has passed;
-        // one that a byte answered, whichever, owes nothing more, and the next command asks only
-        // for the quiet.
+        // A command that was not answered owes its acknowledgement, which comes late here; one
+        // that a byte answered, whichever, owes nothing more, and the next command asks only for
+        // the quiet.
         script = {.answers = owing + "o160\r."};
         EXPECT_EQ(Call(control, &I::get_Wavelength), succeeds ? 1303.0 : -1.0);
         EXPECT_EQ(TakeNotes().find('H') == std::string::npos, !succeeds);
+    }
+}
+
+// A handshake after an exchange that left something owed: the rest of a cut position line, the
+// whole answer of a query or of a poll that nothing answered, the answer of an initialising
+// command whose write failed. The handshake drops all that has come, and with it what was owed, so
+// its own command waits for none of it.
+TEST_F(HandshakeTest, OwesNothingOfAnEarlierExchangeAfterItsHandshake) {
+    const struct {
+        const char* name;
+        PortScript script;
+        std::function<void(const com::Ptr<I>&)> exchange;
+    } cases[] = {
+        {"a cut position line",
+         {.answers = ".o1"},
+         [](auto& control) { EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0); }},
+        {"an unanswered query",
+         {.answers = ".."},
+         [](auto& control) { EXPECT_EQ(Call(control, &I::GetSlit, 1), -1.0); }},
+        {"an unanswered poll",
+         {.answers = ".o160\r..o.."},
+         [](auto& control) { Call(control, &I::put_Wavelength, 1303.0); }},
+        {"an initialising command whose write failed",
+         {.answers = "F", .writes = false},
+         [](auto& control) { EXPECT_EQ(Call(control, &I::InitJYSerial), 0); }},
+    };
+    for (const auto& [name, before, exchange] : cases) {
+        SCOPED_TRACE(name);
+        const auto control = CreateAwake();
+        script = before;
+        exchange(control);
+        script = {.answers = "F.o.o160\r"};
+        EXPECT_EQ(Call(control, &I::InitJYSerial), 1);
+        EXPECT_EQ(TakeNotes(), kProbe + kInitialise);
+        EXPECT_EQ(Call(control, &I::get_Wavelength), 1303.0);
     }
 }
 

@@ -101,6 +101,9 @@ struct Spectrograph {
     std::optional<Stray> acknowledgement;
     ULONGLONG pace = kPace;  // ms from a command to its answer
     ULONGLONG spacing = 1;   // ms between the bytes of an answer
+    // Each answer comes only after the one before it, however late that one is.
+    bool inOrder = false;
+    ULONGLONG deafUntil = 0;  // until which the spectrograph takes no byte
     std::optional<Cut> cut;
     // The write of the nth byte that ends so delivers it, but the port reports it failed.
     std::optional<Stray> failing;
@@ -110,6 +113,7 @@ struct Spectrograph {
     ULONGLONG silenceEarlyBy = 0;  // µs by which a driver's wait for a byte ends before its time
     int truePolls = 0;
     ULONGLONG moveTime = kMoveTime;
+    ULONGLONG gratingTime = kGratingTime;
     int position = kStart;
     int target = kStart;
     ULONGLONG stillAt = 0;
@@ -133,8 +137,10 @@ struct Spectrograph {
         }
         std::optional<Cut> cutAt;
         if (cut && cut->command == to) cutAt = std::exchange(cut, {});
+        ULONGLONG start = now + pace;
+        if (inOrder && !coming.empty()) start = std::max(start, coming.back().first + spacing);
         for (size_t index = 0; index < bytes.size(); ++index) {
-            ULONGLONG at = now + pace + index * spacing;
+            ULONGLONG at = start + index * spacing;
             if (cutAt && index >= cutAt->at) {
                 at += cutAt->late + (index > cutAt->at ? cutAt->gap : 0);
             }
@@ -159,6 +165,7 @@ struct Spectrograph {
 
     void Receive(char byte) {
         sent += byte;
+        if (now < deafUntil) return;
         Arm();
         for (Stray& stray : strays) {
             if (sent.ends_with(stray.after) && --stray.nth == 0) {
@@ -179,7 +186,7 @@ struct Spectrograph {
         if (line == "H0") return Answer(line, text::Format("o%d\r", Position()));
         if (line == "j0,1") return Answer(line, text::Format("o%d\r", kSlit));
         if (line == "a0" || line == "b0") {
-            gratingStillAt = now + kGratingTime;
+            gratingStillAt = now + gratingTime;
             return Answer(line, "o");
         }
         int steps = 0;
@@ -205,7 +212,9 @@ public:
         return com::ReturnValue(result, VARIANT_TRUE);
     }
     STDMETHODIMP Close() override { return S_OK; }
+    // As the controller's port does, it waits a second before it drops what has come.
     STDMETHODIMP ClearBuffers() override {
+        now += 1000;
         std::erase_if(device.coming, [](auto& c) { return c.first <= now; });
         return S_OK;
     }
@@ -256,6 +265,8 @@ protected:
         device.noise.reset();
         device.pace = kPace;
         device.spacing = 1;
+        device.inOrder = false;
+        device.cut.reset();
         device.pollAnswer.reset();
         now = std::max({now + 10'000, device.stillAt, device.gratingStillAt});
         Call(control, &I::get_Wavelength);
@@ -348,6 +359,27 @@ TEST_F(PaceTest, GivesNoWrongPositionWhileTheRestOfACutOneComesLate) {
             }
         }
     }
+}
+
+// A position line that begins just within its time and whose bytes follow a while apart, so that
+// it ends after that time: no byte of it is late, and it is read whole. One whose bytes are more
+// than that time apart is cut, and its rest is taken for no later answer.
+TEST_F(PaceTest, ReadsAPositionLineThatBeginsWithinItsTimeWhereverItEnds) {
+    for (const ULONGLONG begins : {100ULL, 250ULL, 299ULL}) {
+        for (const ULONGLONG spacing : {1ULL, 50ULL, 100ULL}) {
+            SCOPED_TRACE(text::Format("begins at %llu, %llu apart", begins, spacing));
+            device.spacing = spacing;
+            device.cut = Cut{"H0", 1, begins - spacing};
+            EXPECT_EQ(Call(control, &I::get_Wavelength), kStartNm);
+            device.cut = Cut{"j0,1", 1, begins - spacing};
+            EXPECT_EQ(Call(control, &I::GetSlit, 1), kSlitWidth);
+            Reset();
+        }
+    }
+    device.spacing = 350;
+    EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
+    device.spacing = 1;
+    ExpectReadings(kStartNm);
 }
 
 // The rest of a cut position line, late before and after a wait of 5 s, while the host asks for
@@ -453,22 +485,75 @@ TEST_F(PaceTest, TakesAFailedWriteForOneThatMayHaveGoneOut) {
     }
 }
 
-// A query that its acknowledgement time-out left unanswered is answered whole later: before or
-// during the quietening that the next command begins with, or after it, while the line is idle.
-// That answer is no position, neither for this query nor for any later one.
+// A command that its acknowledgement time-out left unanswered is answered whole later, at once
+// after the time-out or up to the line's patience after it, or later still, or never: a query, a
+// move, a poll and the initialising command. The spectrograph answers in order, so the next
+// command's answer follows that late one. The late answer is no answer to any later command; one
+// that came within the patience costs the next command only the wait for it.
 TEST_F(PaceTest, TakesNoWholeAnswerThatCameLateForThatOfALaterCommand) {
-    for (const ULONGLONG late : {4000ULL, 5200ULL, 5400ULL, 6000ULL, 9000ULL, 20'000ULL}) {
-        SCOPED_TRACE(late);
+    const struct {
+        const char* name;
+        std::string answering;
+        ULONGLONG timeout;
+        std::function<void()> send;
+        double right;  // the wavelength after it
+    } commands[] = {
+        {"query", "j0,1", 5000, [&] { EXPECT_EQ(Call(control, &I::GetSlit, 1), -1.0); }, kStartNm},
+        {"move", "F0,160", 5000, [&] { Call(control, &I::put_Wavelength, kStartNm - 1.0); },
+         kStartNm - 1.0},
+        {"poll", "E", 5000, [&] { Call(control, &I::put_Wavelength, kStartNm - 1.0); },
+         kStartNm - 1.0},
+        {"initialising", "A", 100'000, [&] { EXPECT_EQ(Call(control, &I::InitJYSerial), 1); },
+         kStartNm},
+    };
+    constexpr ULONGLONG kPatience = 9000;
+    for (const auto& [name, answering, timeout, send, right] : commands) {
+        for (const ULONGLONG late :
+             {10ULL, 200ULL, 500ULL, 2000ULL, 5000ULL, 8500ULL, 9500ULL, 20'000ULL, kNever}) {
+            SCOPED_TRACE(text::Format("%s, late by %llu", name, late));
+            device.inOrder = true;
+            if (late == kNever)
+                device.instead = {answering, 1, 0, ""};
+            else
+                device.cut = Cut{answering, 0, timeout + late};
+            const ULONGLONG start = now;
+            send();
+            const double first = Call(control, &I::get_Wavelength);
+            if (late <= kPatience - 300) {
+                EXPECT_EQ(first, right);
+            } else {
+                EXPECT_TRUE(first == right || first == -1.0) << first;
+            }
+            if (late != kNever) now = std::max(now, start + timeout + late + 1000);
+            ExpectReadings(right);
+            Reset();
+        }
+    }
+}
+
+// A spectrograph that stops answering for a minute, while the host asks every 100 ms, then
+// answers, late, a query of before. Once a whole wait for a late answer has passed in silence,
+// each command costs only its own time-out; and the first answer that comes then answers none.
+TEST_F(PaceTest, TakesASilentSpectrographForOneThatDoesNotAnswer) {
+    for (const ULONGLONG back : {20'000ULL, 31'000ULL, 60'000ULL, 60'100ULL, 62'500ULL}) {
+        SCOPED_TRACE(back);
         const ULONGLONG start = now;
-        device.cut = Cut{"j0,1", 0, late};
-        EXPECT_EQ(Call(control, &I::GetSlit, 1), late < 4990 ? kSlitWidth : -1.0);
-        now += 100;
-        EXPECT_EQ(Call(control, &I::get_Wavelength), kStartNm);
-        now = start + late + 1000;
-        for (int read = 0; read < 3; ++read) {
-            EXPECT_EQ(Call(control, &I::get_Wavelength), kStartNm);
+        device.deafUntil = start + back;
+        const size_t asked = Count("H0\r");
+        device.Arrive(start + back, 'o');
+        for (const char byte : "20\r"s) device.Arrive(start + back + 1, byte);
+        std::vector<double> readings;
+        while (now < start + back) {
+            readings.push_back(Call(control, &I::get_Wavelength));
             now += 100;
         }
+        // Its own time-out, the rest of the window and the quiet, after the first wait.
+        EXPECT_GE(Count("H0\r") - asked, (back - 14'500) / 5600);
+        for (int read = 0; read < 3; ++read) readings.push_back(Call(control, &I::get_Wavelength));
+        for (const double reading : readings) {
+            EXPECT_TRUE(reading == kStartNm || reading == -1.0) << reading;
+        }
+        EXPECT_EQ(readings.back(), kStartNm);
         Reset();
     }
 }
@@ -536,6 +621,26 @@ TEST_F(PaceTest, WaitsForAMoveOfOneSecondByItsPolls) {
     }
 }
 
+// A poll whose state comes whole but is neither word, at the first and at a later poll of a move
+// of 3 s: that was its whole answer, so the next poll goes out after the quiet alone, while the
+// motor still moves, and the wait goes on by the polls until it stands.
+TEST_F(PaceTest, PollsOnAtOnceAfterAStateThatIsNeitherWord) {
+    device.moveTime = 3000;
+    for (const int nth : {1, 3}) {
+        for (const std::string& state : {"x"s, "\0"s, "o"s, "Q"s, "Z"s}) {
+            SCOPED_TRACE(text::Format("poll %d: ", nth) + Shown(state));
+            device.instead = {"E", nth, kPace, "o" + state};
+            Call(control, &I::put_Wavelength, kStartNm - 1.0);
+            EXPECT_EQ(MovesSent(), 1);
+            EXPECT_GE(now, device.stillAt) << "the host went on while the motor moved";
+            // The motor was heard moving after the wrong state, by several polls.
+            EXPECT_GE(Count("E"), static_cast<size_t>(nth) + 10);
+            ExpectReadings(kStartNm - 1.0);
+            Reset();
+        }
+    }
+}
+
 // A poll that hears nothing within its whole time-out once the motor has said that it moves, at
 // the second, third or tenth poll of a long move and of a grating change: its answer comes late,
 // before or after the next poll's quietening, or nothing comes any more, as when the cable is
@@ -568,6 +673,39 @@ TEST_F(PaceTest, TakesNoSilentPollForTheEndOfAMotionThatWasHeard) {
                     << "no poll after the silent one";
                 Reset();
             }
+        }
+    }
+}
+
+// A motor that keeps saying that it moves, for a drive and for a grating change: it is waited for
+// as long as the longest move takes, ten minutes, and no longer; past that the change has failed
+// and leaves no grating known. A move within that time is waited for to its end.
+TEST_F(PaceTest, WaitsForAMotorThatKeepsMovingNoLongerThanTheLongestMove) {
+    constexpr ULONGLONG kLongestMove = 10 * 60 * 1000;
+    for (const bool grating : {false, true}) {
+        for (const ULONGLONG takes : {9 * 60 * 1000ULL, 11 * 60 * 1000ULL, 30 * 60 * 1000ULL}) {
+            SCOPED_TRACE(text::Format("%s of %llu s", grating ? "grating" : "drive", takes / 1000));
+            const bool ends = takes < kLongestMove;
+            const char poll = grating ? 'l' : 'E';
+            device.moveTime = device.gratingTime = takes;
+            if (grating) {
+                Call(control, &I::put_Grating, 1);
+                EXPECT_EQ(Call(control, &I::get_Grating), ends ? 1 : -1);
+                EXPECT_EQ(Count("b0\r"), 1);
+            } else {
+                Call(control, &I::put_Wavelength, kStartNm - 1.0);
+                EXPECT_EQ(MovesSent(), 1);
+            }
+            // A poll every 100 ms at most.
+            EXPECT_LE(Count({poll}), kLongestMove / 100 + 1);
+            if (ends) {
+                EXPECT_GE(now, std::max(device.stillAt, device.gratingStillAt));
+            }
+            // The line is in step after it.
+            Reset();
+            ExpectReadings(kStartNm);
+            if (grating) Call(control, &I::put_Grating, 0);
+            Reset();
         }
     }
 }
@@ -612,7 +750,10 @@ TEST_F(PaceTest, GivesUpAWaitThatOnlyWrongAnswersFill) {
             const ULONGLONG start = now;
             Call(control, &I::put_Wavelength, kStartNm - 1.0);
             EXPECT_EQ(Count("F0,160\r"), 1);
-            EXPECT_LE(Count("E"), static_cast<size_t>(truePolls) + kMaxPolls);
+            // A wrong state that came whole costs the next poll only the quiet.
+            const bool whole = answer == "ox" || answer == "o\0"s;
+            EXPECT_LE(Count("E"),
+                      static_cast<size_t>(truePolls) + (whole ? kMaxStretch / 100 : kMaxPolls));
             // The query, the move and the true polls take a few ms each, and 100 ms between polls.
             EXPECT_LE(now - start, kMaxStretch + 100 * (truePolls + 1) + 50);
             device.pollAnswer.reset();
@@ -670,8 +811,8 @@ TEST_F(PaceTest, TakesNothingThatCameWithALineErrorForAnAnswer) {
 
 // The same at the handshake's answer and at the initialising command's acknowledgement. A damaged
 // answer is a stray one, which leaves the blank that answers it no try. A damaged acknowledgement
-// tells nothing against the handshake, whose command went out; but it may have stood for a byte
-// out of place, so the next command waits until the command's window is over.
+// tells nothing against the handshake, whose command went out; it stood for the command's one-byte
+// answer, so the next command asks only for the quiet.
 TEST_F(PaceTest, TakesNoHandshakeAnswerThatCameWithALineError) {
     for (const bool withTheByte : {false, true}) {
         SCOPED_TRACE(withTheByte ? "with the byte" : "before it");
