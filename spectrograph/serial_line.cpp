@@ -91,6 +91,7 @@ void SerialLine::Close() {
     owed_ = Owed::kNothing;
     window_ = 0;
     mute_ = false;
+    unwatched_ = false;
     Call(port_, &IZephCom::Close);
 }
 
@@ -121,7 +122,7 @@ SerialLine::Heard SerialLine::ReadChar(int timeout) {
     char byte = '\0';
     const HRESULT heard = hearing_->ReadHeard(std::max(timeout, kNoWait), &byte);
     if (heard == ZEPHCOM_E_LINEERROR) {
-        mute_ = false;
+        mute_ = unwatched_ = false;
         return {Heard::kLineError};
     }
     if (heard == ZEPHCOM_E_UNREADABLE) {
@@ -131,7 +132,7 @@ SerialLine::Heard SerialLine::ReadChar(int timeout) {
     }
     com::Check(heard);
     if (heard == S_FALSE) return {Heard::kSilence};
-    mute_ = false;
+    mute_ = unwatched_ = false;
     return {Heard::kByte, byte};
 }
 
@@ -143,7 +144,10 @@ SerialLine::Heard SerialLine::ReadReply(int timeout, Owed ifSilent) {
 }
 
 void SerialLine::Unanswered(Owed whole) {
-    if (mute_) return;
+    if (mute_) {
+        unwatched_ = true;
+        return;
+    }
     owed_ = whole;
     window_ = DeadlineIn(kOwedPatience);
 }

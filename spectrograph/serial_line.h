@@ -95,9 +95,10 @@ public:
     // without a byte is not answering, and its further silent commands owe nothing new until it
     // is heard again.
     void Unanswered(Owed whole);
-    // No byte has come since a wait for a late answer passed in silence: the first that comes may
-    // be late for any earlier command, and answers none.
-    bool IsMute() const { return mute_; }
+    // No byte has come since a wait for a late answer passed in silence, and commands have gone
+    // unanswered since, whose answers nobody waited for: the first byte that comes may be late for
+    // any of them, and answers none. Without such commands, nothing can come late.
+    bool IsMute() const { return mute_ && unwatched_; }
     // The last command has had its whole answer, with nothing out of place: nothing more of it
     // can come, so a byte that follows unasked costs the next command only the quietening.
     void Answered();
@@ -145,4 +146,5 @@ private:
     Owed owed_ = Owed::kNothing;      // the users of a line hold its mutex
     Deadline window_ = 0;             // until which the last command may be answered
     bool mute_ = false;
+    bool unwatched_ = false;  // a command went unanswered while the line was mute
 };

@@ -558,6 +558,15 @@ TEST_F(PaceTest, TakesASilentSpectrographForOneThatDoesNotAnswer) {
     }
 }
 
+// A command that went unanswered, and whose answer never came within its wait, leaves nothing that
+// could still come late: the answer to the next command is that command's.
+TEST_F(PaceTest, TakesTheNextAnswerAfterACommandThatWasNeverAnswered) {
+    device.deafUntil = now + 1000;
+    EXPECT_EQ(Call(control, &I::get_Wavelength), -1.0);
+    EXPECT_EQ(Call(control, &I::get_Wavelength), kStartNm);
+    EXPECT_EQ(Call(control, &I::get_Wavelength), kStartNm);
+}
+
 // An exchange that goes wrong at a query, at a move and at the move's first poll: a write that
 // fails at the command's last byte, or a NUL or another byte before or in place of its
 // acknowledgement. The spectrograph takes its time for every answer, but keeps within the time
