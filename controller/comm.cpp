@@ -4,6 +4,7 @@
 
 #include "clib/com/error.h"
 #include "clib/text.h"
+#include "clib/wire_time.h"
 
 namespace {
 
@@ -24,9 +25,6 @@ constexpr int kQuietTime = 200;
 constexpr DWORD kLongestQuietening = 2000;
 constexpr int kMostLineErrors = 16;
 constexpr int kShortestWait = 1;  // 0 would wait without limit
-// A character on the line is a start bit, eight data bits and a stop bit.
-constexpr int kBitsPerCharacter = 10;
-constexpr int kMsPerSecond = 1000;
 
 // What the box's own bytes bring about. They tell nothing of the bytes that go the other way.
 constexpr DWORD kReceiveConditions = CE_BREAK | CE_FRAME | CE_OVERRUN | CE_RXOVER | CE_RXPARITY;
@@ -104,15 +102,6 @@ bool IsText(char byte) {
 
 bool HoldsOnlyText(std::string_view line) {
     return std::ranges::all_of(line, IsText);
-}
-
-// How long the longest line takes on the wire at `baud`. A device sends a line in one go, so once a
-// line has begun its rest comes within that time, and a pause as long as one read may wait.
-int WireTimeOfALine(int baud) {
-    if (baud <= 0) return 0;
-    return static_cast<int>(kMaxLineLength * kBitsPerCharacter * kMsPerSecond /
-                            static_cast<size_t>(baud)) +
-           1;
 }
 
 // Whether the line may still come in step after a read that dropped what came. A device that
@@ -383,7 +372,13 @@ CComm::Heard CComm::ReadUntilCarriageReturn(std::string& stored, int timeout, in
             state_ = kReadFailed;
             return Heard::kBroken;
         }
-        if (!begun) restBy = deadline(restTimeout > 0 ? restTimeout + WireTimeOfALine(baud_) : 0);
+        // A device sends a line in one go, so once a line has begun its rest comes within the
+        // time that the longest line takes on the wire, a ms more for what that time cut, and a
+        // pause as long as one read may wait.
+        if (!begun) {
+            const int lineTime = WireTime(kMaxLineLength, baud_) + 1;
+            restBy = deadline(restTimeout > 0 ? restTimeout + lineTime : 0);
+        }
     }
 }
 
@@ -437,7 +432,7 @@ CComm::Heard CComm::Converse(const std::string& command, std::string& reply, boo
         // A broken line is no echo of the command either; what follows its bad byte is unread.
         if (heard != Heard::kAll && heard != Heard::kBroken) return heard;
         if (echoed != text::Trim(command)) {
-            log_.Error(__LINE__, __FILE__, "Echo faild for command '%s'!", command.c_str());
+            LogWrongEcho(command);
             short_ = {heard == Heard::kBroken ? 2 : 1, {}, {}};
             ClearCounting();
             return Heard::kWrongEcho;
@@ -462,8 +457,12 @@ bool CComm::SendEcho(const std::string& command, FlaggedEcho flagged) {
 }
 
 void CComm::RejectEcho(const std::string& command) {
-    log_.Error(__LINE__, __FILE__, "Echo faild for command '%s'!", command.c_str());
+    LogWrongEcho(command);
     Clear();
+}
+
+void CComm::LogWrongEcho(const std::string& command) {
+    log_.Error(__LINE__, __FILE__, "Echo faild for command '%s'!", command.c_str());
 }
 
 // The second of clearing after a wrong echo, spent reading rather than asleep: what comes in it

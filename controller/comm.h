@@ -184,6 +184,7 @@ private:
     void NoteFailure(DWORD error);
     Heard Converse(const std::string& command, std::string& reply, bool echo, int timeout);
     void RejectEcho(const std::string& command);
+    void LogWrongEcho(const std::string& command);
 
     CLogScope log_;
     const Noise noise_;

@@ -4,6 +4,7 @@
 
 #include "clib/com/call.h"
 #include "clib/text.h"
+#include "clib/wire_time.h"
 
 namespace {
 
@@ -11,8 +12,6 @@ constexpr VARIANT_BOOL kNoEcho = VARIANT_FALSE;
 constexpr char kLineEnd = '\r';
 constexpr size_t kMaxLineLength = 1023;
 constexpr ULONGLONG kMicroseconds = 1000;  // in one ms
-// A byte on the line is its eight bits with a start and a stop bit.
-constexpr int kBitsPerByte = 10;
 
 // The rest of an answer that has begun may come late: the rest of a position line has been seen
 // to come up to 7.8 s after its first bytes, and the controller's box, on a line like this one,
@@ -171,9 +170,7 @@ std::optional<std::string> SerialLine::ReadWholeLine(int timeout) {
             return std::nullopt;
         }
         if (read == 0) {
-            const int lineTime =
-                static_cast<int>(kMaxLineLength) * kBitsPerByte * 1000 / std::max(baud_, 1);
-            deadline = DeadlineIn(timeout + lineTime);
+            deadline = DeadlineIn(timeout + WireTime(kMaxLineLength, baud_));
         }
         if (IsNoise(heard)) break;
         if (heard.byte != kLineEnd) {
